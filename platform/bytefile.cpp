@@ -1,0 +1,107 @@
+#include "platform/bytefile.h"
+
+#include "platform/ioresult.h"
+
+namespace platform {
+
+ByteFile::~ByteFile() {
+  if (!IsOpen()) return;
+  if (mode_ == Mode::kWriting && !failed_ && len_ > 0) {
+    int error = 0;
+    os::WriteAll(handle_, buffer_.get(), len_, error);
+  }
+  int error = 0;
+  os::Close(handle_, error);
+}
+
+void ByteFile::Open(const std::string& path, Mode mode) {
+  if (IsOpen()) Close();
+  failed_ = false;
+  pos_ = len_ = room_ = 0;
+  if (path.empty()) {
+    SetIOResult(kIOFileNotFound);
+    return;
+  }
+  if (path.size() > os::kMaxPath) {
+    SetIOResult(kIONameTooLong);
+    return;
+  }
+  int error = 0;
+  handle_ = mode == Mode::kReading ? os::OpenForReading(path.c_str(), error)
+                                   : os::CreateForWriting(path.c_str(), error);
+  if (!IsOpen()) {
+    SetIOResult(error);
+    return;
+  }
+  mode_ = mode;
+  if (!buffer_) buffer_.reset(new std::uint8_t[kBufferSize]);
+  room_ = mode == Mode::kWriting ? kBufferSize : 0;
+}
+
+void ByteFile::Reset(const std::string& path) { Open(path, Mode::kReading); }
+void ByteFile::Rewrite(const std::string& path) { Open(path, Mode::kWriting); }
+
+void ByteFile::Fail(int code) {
+  failed_ = true;
+  SetIOResult(code);
+}
+
+bool ByteFile::Refill() {
+  if (mode_ != Mode::kReading || failed_) return false;
+  int error = 0;
+  long got = os::Read(handle_, buffer_.get(), kBufferSize, error);
+  if (got < 0) {
+    Fail(error);
+    return false;
+  }
+  pos_ = 0;
+  len_ = static_cast<std::size_t>(got);
+  return got > 0;
+}
+
+std::uint8_t ByteFile::ReadSlow() {
+  if (mode_ != Mode::kReading) {
+    SetIOResult(kIOFileNotOpen);
+    return 0;
+  }
+  if (!Refill()) {
+    if (!failed_) Fail(kIOReadPastEnd);
+    return 0;
+  }
+  return buffer_[pos_++];
+}
+
+void ByteFile::WriteSlow(std::uint8_t b) {
+  if (mode_ != Mode::kWriting) {
+    SetIOResult(kIOFileNotOpen);
+    return;
+  }
+  Flush();
+  buffer_[len_++] = b;
+}
+
+void ByteFile::Flush() {
+  if (mode_ != Mode::kWriting) {
+    SetIOResult(kIOFileNotOpen);
+    len_ = 0;
+    return;
+  }
+  int error = 0;
+  if (!failed_ && len_ > 0 && !os::WriteAll(handle_, buffer_.get(), len_, error)) Fail(error);
+  len_ = 0;
+}
+
+void ByteFile::Close() {
+  if (!IsOpen()) {
+    SetIOResult(kIOFileNotOpen);
+    return;
+  }
+  if (mode_ == Mode::kWriting) Flush();
+  int error = 0;
+  if (!os::Close(handle_, error)) SetIOResult(error);
+  handle_ = os::kNoHandle;
+  mode_ = Mode::kClosed;
+  pos_ = len_ = room_ = 0;
+}
+
+}  // namespace platform

@@ -1,0 +1,51 @@
+#include "platform/textfile.h"
+
+#include "platform/ioresult.h"
+
+namespace platform {
+
+void TextFile::ReadLine(std::string& line) {
+  line.clear();
+  if (!file_.IsOpen()) {
+    SetIOResult(kIOFileNotOpen);
+    return;
+  }
+  if (ended_) return;
+  for (;;) {
+    const std::uint8_t* p = nullptr;
+    std::size_t n = file_.Buffered(p);
+    if (n == 0) {
+      ended_ = file_.Failed();
+      return;
+    }
+    std::size_t i = 0;
+    while (i < n && p[i] != '\r' && p[i] != kEndOfText) ++i;
+    line.append(reinterpret_cast<const char*>(p), i);
+    if (i == n) {
+      file_.Skip(n);
+      continue;
+    }
+    if (p[i] == kEndOfText) {
+      file_.Skip(i);
+      ended_ = true;
+      return;
+    }
+    file_.Skip(i + 1);
+    // An LF right after the CR belongs to the same line end.
+    if (file_.Buffered(p) > 0 && p[0] == '\n') file_.Skip(1);
+    return;
+  }
+}
+
+bool TextFile::Eof() {
+  if (!file_.IsOpen()) {
+    SetIOResult(kIOFileNotOpen);
+    return true;
+  }
+  if (ended_) return true;
+  const std::uint8_t* p = nullptr;
+  if (file_.Buffered(p) == 0) return true;
+  return p[0] == kEndOfText;
+}
+
+}  // namespace platform

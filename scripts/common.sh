@@ -1,0 +1,111 @@
+# Shared by run.sh and test.sh: packages, builds, and the private Wine prefix.
+# Quiet by design: one line per stage; the details go to build/logs/.
+set -euo pipefail
+
+ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+BUILD=$ROOT/build
+LOGS=$BUILD/logs
+mkdir -p "$LOGS"
+
+# C.UTF-8 gives Wine the ANSI code page 1252 (Western European).
+export LANG=C.UTF-8 LC_ALL=C.UTF-8
+export WINEDEBUG=-all
+export WINEPREFIX=$BUILD/win64/wineprefix
+# No Mono or Gecko installer dialogs in a new prefix.
+export WINEDLLOVERRIDES="mscoree=;mshtml="
+JOBS=$(nproc 2>/dev/null || echo 2)
+
+stage() { printf '== %s\n' "$*"; }
+fail() { printf '!! %s\n' "$*" >&2; exit 1; }
+
+# Runs a command with its output in a log file; shows the log's end on failure.
+logged() {
+  local log=$LOGS/$1.log; shift
+  if ! "$@" >"$log" 2>&1; then
+    tail -n 40 "$log" >&2
+    fail "failed; full log in $log"
+  fi
+}
+
+PACKAGES=(cmake ninja-build g++ clang libclang-rt-14-dev googletest python3
+          mingw-w64 g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
+          wine wine64 xvfb x11-utils xdotool imagemagick)
+
+ensure_packages() {
+  local missing=()
+  for p in "${PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  done
+  if [ ${#missing[@]} -eq 0 ]; then
+    stage "packages: all present"
+    return
+  fi
+  stage "packages: installing ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  logged apt-update apt-get update -q
+  logged apt-install apt-get install -y -q --no-install-recommends "${missing[@]}"
+}
+
+# configure_and_build NAME [cmake options...]
+configure_and_build() {
+  local name=$1; shift
+  stage "build: $name"
+  logged "configure-$name" cmake -S "$ROOT" -B "$BUILD/$name" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+  logged "build-$name" cmake --build "$BUILD/$name" -j "$JOBS"
+}
+
+build_windows() {
+  configure_and_build win64 -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-x86_64.cmake"
+  configure_and_build win32 -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-i686.cmake"
+}
+
+build_native() {
+  configure_and_build native
+  configure_and_build native-asan -DCARDFERRY_SANITIZE=ON
+}
+
+# A display for real windows: the user's, or a private Xvfb.
+XVFB_PID=
+ensure_display() {
+  if [ -n "${DISPLAY:-}" ]; then
+    return
+  fi
+  local n
+  for n in 91 92 93 94 95 96 97 98; do
+    if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then
+      Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >"$LOGS/xvfb.log" 2>&1 &
+      XVFB_PID=$!
+      export DISPLAY=":$n"
+      local i
+      for i in $(seq 50); do
+        xdpyinfo >/dev/null 2>&1 && break
+        sleep 0.1
+      done
+      stage "display: Xvfb on $DISPLAY"
+      return
+    fi
+  done
+  fail "no free display number for Xvfb"
+}
+
+# The Wine server is started once, detached from our output, and kept alive
+# between test programs (a cold start costs seconds per program).
+start_wine() {
+  stage "wine: prefix $WINEPREFIX"
+  mkdir -p "$WINEPREFIX"
+  (setsid wineserver -p </dev/null >/dev/null 2>&1 &)
+  setsid wine wineboot -u </dev/null >"$LOGS/wineboot.log" 2>&1 || true
+  local dll=$BUILD/win64/standin/postvane-standin.dll
+  if [ -f "$dll" ]; then
+    setsid wine regsvr32 /s "$dll" </dev/null >"$LOGS/regsvr32.log" 2>&1 \
+      || fail "could not register the stand-in automation server"
+  fi
+}
+
+stop_wine() {
+  wineserver -k >/dev/null 2>&1 || true
+  if [ -n "$XVFB_PID" ]; then
+    kill "$XVFB_PID" 2>/dev/null || true
+    XVFB_PID=
+  fi
+}

@@ -1,0 +1,8 @@
+#include "export/contact.h"
+
+fieldtyp fieldrec;
+bool DirServer = false;
+
+void EmptyRecord(fieldtyp& record) {
+  for (std::string& slot : record) slot.clear();
+}

@@ -1,1 +1,40 @@
-// TODO
+#include "addressbook/session.h"
+
+AutoObject SessionObject;
+AutoObject RootAccountObject;
+AutoObject TargetBook;
+
+namespace {
+const wchar_t kProgId[] = L"BrennicWorkmeshSession";
+}
+
+void CreateSessionObject() {
+  CLSID clsid;
+  HRESULT hr = CLSIDFromProgID(kProgId, &clsid);
+  if (FAILED(hr)) throw EOleError(OleErrorText(hr));
+  IDispatch* session = nullptr;
+  hr = CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER, IID_IDispatch,
+                        reinterpret_cast<void**>(&session));
+  if (FAILED(hr)) throw EOleError(OleErrorText(hr));
+  SessionObject.Attach(session);
+}
+
+void LoginSession() { LateCall(SessionObject, "Login", {}, nullptr); }
+
+void GetRootAccount() { LateCall(SessionObject, "RootAccount", {}, &RootAccountObject); }
+
+void CreateTargetBook(AutoObject& books) {
+  LateCall(RootAccountObject, "AddressBooks", {}, &books);
+  LateCall(books, "Add", {LateArg::Text(kTargetBookName)}, &TargetBook);
+}
+
+void FindTargetBook(AutoObject& books) {
+  LateCall(RootAccountObject, "AddressBooks", {}, &books);
+  LateCall(books, "item", {LateArg::Text(kTargetBookName)}, &TargetBook);
+}
+
+void ReleaseSession() {
+  TargetBook.Clear();
+  RootAccountObject.Clear();
+  SessionObject.Clear();
+}

@@ -1,0 +1,74 @@
+// Late-bound automation calls: every member is named by its text at the
+// moment of the call and resolved by the server. Everything Cardferry says
+// to the mail client goes through LateCall.
+#pragma once
+#include <windows.h>
+#include <oleauto.h>
+
+#include <initializer_list>
+#include <string>
+
+#include "platform/forms.h"
+
+// An automation object reference: empty, or one reference to what the server
+// returned. Storing a new result releases what it held; so does Clear.
+class AutoObject {
+ public:
+  AutoObject() { VariantInit(&value_); }
+  ~AutoObject() { Clear(); }
+  AutoObject(const AutoObject&) = delete;
+  AutoObject& operator=(const AutoObject&) = delete;
+
+  void Clear() { VariantClear(&value_); }
+  // Takes over one reference to an object.
+  void Attach(IDispatch* object);
+  // The object held, or null when the holder holds no automation object.
+  IDispatch* Dispatch() const;
+
+  // Clears the holder and hands it to a call that fills it.
+  VARIANT* ResultSlot() {
+    Clear();
+    return &value_;
+  }
+
+ private:
+  VARIANT value_;
+};
+
+// One argument of a late-bound call.
+struct LateArg {
+  enum class Kind { kText, kTextByRef, kInteger };
+
+  // A text by value: sent as a fresh BSTR.
+  static LateArg Text(const char* text) { return {Kind::kText, text, nullptr, 0}; }
+  // A text by reference: the server may change it; after a successful call
+  // the variable holds what the server left there.
+  static LateArg TextRef(std::string& text) { return {Kind::kTextByRef, nullptr, &text, 0}; }
+  static LateArg Integer(int value) { return {Kind::kInteger, nullptr, nullptr, value}; }
+
+  Kind kind;
+  const char* text;
+  std::string* ref;
+  int integer;
+};
+
+// An automation failure; its message reaches the user in the exception box
+// when nothing catches it.
+class EOleError : public forms::Exception {
+ public:
+  using forms::Exception::Exception;
+};
+
+// Calls `member` on `object` with `args` in their natural order. With a
+// `result`, the holder is cleared before the call and takes what the server
+// returns. Throws EOleError on any failure.
+void LateCall(const AutoObject& object, const char* member, std::initializer_list<LateArg> args,
+              AutoObject* result);
+
+// The text of an automation failure code: the system's message, or
+// "OLE error XXXXXXXX".
+std::string OleErrorText(HRESULT code);
+
+// 8-bit ANSI text to and from UTF-16, always in the ANSI code page.
+std::wstring AnsiToWide(const char* text, std::size_t length);
+std::string WideToAnsi(const wchar_t* text, std::size_t length);

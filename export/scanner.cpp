@@ -1,5 +1,102 @@
 #include "export/scanner.h"
 
+#include <cstring>
+
+namespace {
+
+constexpr char kQuote = '"';
+constexpr char kComma = ',';
+constexpr int kLastSlot = 75;
+constexpr int kDirServerSlot = 55;
+
+// Walks one line by index; the consumed prefix is erased once, at the end.
+class LineCursor {
+ public:
+  explicit LineCursor(const std::string& line) : text_(line.data()), size_(line.size()) {}
+
+  std::size_t Position() const { return pos_; }
+  bool At(char c) const { return pos_ < size_ && text_[pos_] == c; }
+  void Skip() {
+    if (pos_ < size_) ++pos_;
+  }
+
+  // Reads a value whose opening quote has just been passed. A closing quote
+  // is a quote not followed by another quote; a doubled quote stands for one
+  // quote of the value. A non-empty value goes to the slot; an empty one
+  // leaves the slot as it was. False when the value has no closing quote:
+  // then nothing is consumed and the slot is not touched.
+  bool ReadValue(std::string& slot) {
+    const std::size_t start = pos_;
+    const char* quote = FindQuote(start);
+    if (!quote) return false;
+    std::size_t at = static_cast<std::size_t>(quote - text_);
+    if (!IsDoubled(at)) {
+      if (at > start) slot.assign(text_ + start, at - start);
+      pos_ = at + 1;
+      return true;
+    }
+    return ReadEscapedValue(slot);
+  }
+
+ private:
+  const char* FindQuote(std::size_t from) const {
+    if (from >= size_) return nullptr;
+    return static_cast<const char*>(std::memchr(text_ + from, kQuote, size_ - from));
+  }
+  bool IsDoubled(std::size_t quoteAt) const {
+    return quoteAt + 1 < size_ && text_[quoteAt + 1] == kQuote;
+  }
+
+  // The slower path for a value holding doubled quotes: find its closing
+  // quote first, so that a value without one leaves the slot untouched.
+  bool ReadEscapedValue(std::string& slot) {
+    std::size_t close = pos_;
+    for (;;) {
+      const char* quote = FindQuote(close);
+      if (!quote) return false;
+      close = static_cast<std::size_t>(quote - text_);
+      if (!IsDoubled(close)) break;
+      close += 2;
+    }
+    slot.clear();
+    std::size_t from = pos_;
+    while (from < close) {
+      std::size_t at = static_cast<std::size_t>(FindQuote(from) - text_);
+      if (at >= close) at = close;
+      slot.append(text_ + from, at - from);
+      if (at == close) break;
+      slot.push_back(kQuote);
+      from = at + 2;
+    }
+    pos_ = close + 1;
+    return true;
+  }
+
+  const char* text_;
+  std::size_t size_;
+  std::size_t pos_ = 0;
+};
+
+}  // namespace
+
 void ScanContactLine(std::string& line, fieldtyp& record, bool dirServer) {
-  (void)line; (void)record; (void)dirServer;  // TODO
+  LineCursor cursor(line);
+
+  // The first character is taken for the opening quote of the first value
+  // and never looked at.
+  cursor.Skip();
+  bool unterminated = !cursor.ReadValue(record[0]);
+
+  for (int slot = 1; slot <= kLastSlot; ++slot) {
+    if (slot == kDirServerSlot && !dirServer) continue;
+    if (cursor.At(kComma)) cursor.Skip();
+    // After a value that runs to the end of the line no later value can
+    // begin; a value that is unquoted, or has a blank before its quote,
+    // stops the scan in effect, as the cursor never moves again.
+    if (unterminated || !cursor.At(kQuote)) continue;
+    cursor.Skip();
+    unterminated = !cursor.ReadValue(record[slot]);
+  }
+
+  line.erase(0, cursor.Position());
 }

@@ -80,6 +80,21 @@ void ByteFile::WriteSlow(std::uint8_t b) {
   buffer_[len_++] = b;
 }
 
+void ByteFile::WriteBlockSlow(const std::uint8_t* data, std::size_t count) {
+  if (mode_ != Mode::kWriting) {
+    SetIOResult(kIOFileNotOpen);
+    return;
+  }
+  while (count > 0) {
+    if (len_ == room_) Flush();
+    std::size_t n = room_ - len_ < count ? room_ - len_ : count;
+    std::memcpy(buffer_.get() + len_, data, n);
+    len_ += n;
+    data += n;
+    count -= n;
+  }
+}
+
 void ByteFile::Flush() {
   if (mode_ != Mode::kWriting) {
     SetIOResult(kIOFileNotOpen);

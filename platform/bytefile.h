@@ -4,6 +4,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -56,6 +57,16 @@ class ByteFile {
     WriteSlow(b);
   }
 
+  // Writes `count` bytes, as that many WriteByte calls would.
+  void Write(const std::uint8_t* data, std::size_t count) {
+    if (count <= room_ && len_ <= room_ - count) {
+      if (count > 0) std::memcpy(buffer_.get() + len_, data, count);
+      len_ += count;
+      return;
+    }
+    WriteBlockSlow(data, count);
+  }
+
  private:
   enum class Mode { kClosed, kReading, kWriting };
 
@@ -63,6 +74,7 @@ class ByteFile {
   bool Refill();
   std::uint8_t ReadSlow();
   void WriteSlow(std::uint8_t b);
+  void WriteBlockSlow(const std::uint8_t* data, std::size_t count);
   void Flush();
   void Fail(int code);
 

@@ -154,4 +154,35 @@ TEST(ByteFile, CopiesEveryByteThroughTheBuffers) {
   EXPECT_EQ(got, bytes);
 }
 
+TEST(ByteFile, BlockWritesMatchSingleByteWrites) {
+  const std::size_t kBuf = platform::ByteFile::kBufferSize;
+  // Blocks that fill the buffer exactly, overrun it, and exceed it twice over.
+  const std::size_t sizes[] = {0, 1, 7, kBuf - 8, kBuf, 3, 2 * kBuf + 5, 0, 11};
+  std::string expected;
+  std::string out = TempPath("blocks.bin");
+  platform::IOResult();
+  platform::ByteFile f;
+  f.Rewrite(out);
+  for (std::size_t n : sizes) {
+    std::string block;
+    for (std::size_t i = 0; i < n; ++i) block.push_back(static_cast<char>(expected.size() + i));
+    f.Write(reinterpret_cast<const std::uint8_t*>(block.data()), block.size());
+    expected += block;
+    f.WriteByte('|');
+    expected += '|';
+  }
+  f.Close();
+  EXPECT_EQ(platform::IOResult(), 0);
+  std::ifstream copy(out, std::ios::binary);
+  std::string got((std::istreambuf_iterator<char>(copy)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(got, expected);
+
+  f.Reset(out);
+  ASSERT_EQ(platform::IOResult(), 0);
+  const std::uint8_t bytes[3] = {1, 2, 3};
+  f.Write(bytes, 3);
+  EXPECT_EQ(platform::IOResult(), platform::kIOFileNotOpen) << "writing a file opened for reading";
+  f.Close();
+}
+
 }  // namespace

@@ -1,0 +1,149 @@
+// The copy pass followed by reading the scratch file line by line, as the
+// import loop does: each contact of the export must come out as one line.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "conversion/copypass.h"
+#include "platform/bytefile.h"
+#include "platform/ioresult.h"
+#include "platform/textfile.h"
+
+namespace {
+
+using S = std::string;
+using Lines = std::vector<std::string>;
+
+std::string TempPath(const std::string& name) { return testing::TempDir() + "cardferry_" + name; }
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Writes the export, runs the copy pass into the scratch file and returns the
+// scratch file's path.
+std::string CopyPass(const std::string& exportBytes) {
+  std::string exportPath = TempPath("export.csv"), scratchPath = TempPath("pvcnvt.cvt");
+  WriteFile(exportPath, exportBytes);
+  platform::IOResult();
+  platform::ByteFile from, to;
+  from.Reset(exportPath);
+  to.Rewrite(scratchPath);
+  EXPECT_EQ(platform::IOResult(), 0);
+  CopyDroppingQuotedLineBreaks(from, to);
+  to.Close();
+  from.Close();
+  EXPECT_EQ(platform::IOResult(), 0);
+  return scratchPath;
+}
+
+Lines ReadLines(const std::string& path) {
+  platform::TextFile text;
+  text.Reset(path);
+  Lines lines;
+  while (!text.Eof()) {
+    std::string line;
+    text.ReadLine(line);
+    lines.push_back(line);
+  }
+  text.Close();
+  EXPECT_EQ(platform::IOResult(), 0);
+  return lines;
+}
+
+struct CopyCase {
+  const char* name;
+  std::string exportBytes;
+  std::string scratchBytes;
+  Lines lines;
+};
+
+TEST(CopyPass, EachContactBecomesOneLine) {
+  const CopyCase cases[] = {
+      {"a quoted CR LF joins the two parts directly",
+       S("\"Name\",\"Notes\"\r\n\"Ann\",\"line one\r\nline two\"\r\n"),
+       S("\"Name\",\"Notes\"\r\n\"Ann\",\"line oneline two\"\r\n"),
+       {"\"Name\",\"Notes\"", "\"Ann\",\"line oneline two\""}},
+      {"a lone CR and a lone LF inside quotes are dropped",
+       S("\"a\rb\",\"c\nd\"\r\n"), S("\"ab\",\"cd\"\r\n"), {"\"ab\",\"cd\""}},
+      {"CR and LF outside quotes are copied",
+       S("\"a\"\n\"b\"\r\"c\"\r\n"), S("\"a\"\n\"b\"\r\"c\"\r\n"), {"\"a\"\n\"b\"", "\"c\""}},
+      {"doubled quotes keep the rest of the value inside",
+       S("\"say \"\"hi\"\"\r\nthere\",\"x\"\r\n\"y\"\r\n"),
+       S("\"say \"\"hi\"\"there\",\"x\"\r\n\"y\"\r\n"),
+       {"\"say \"\"hi\"\"there\",\"x\"", "\"y\""}},
+      {"an unmatched quote makes the rest one line",
+       S("\"Ann\",\"5\" screen\"\r\n\"Bob\",\"x\"\r\n\"Cy\",\"y\"\r\n"),
+       S("\"Ann\",\"5\" screen\"\"Bob\",\"x\"\"Cy\",\"y\""),
+       {"\"Ann\",\"5\" screen\"\"Bob\",\"x\"\"Cy\",\"y\""}},
+      {"byte 26 is copied and ends the text",
+       S("\"a\"\r\n\"b\"\x1a\"c\"\r\n"), S("\"a\"\r\n\"b\"\x1a\"c\"\r\n"), {"\"a\"", "\"b\""}},
+      {"byte 26 inside quotes ends the text too",
+       S("\"a\x1a\r\nb\"\r\n\"c\"\r\n"), S("\"a\x1a" "b\"\r\n\"c\"\r\n"), {"\"a"}},
+      {"an empty export", S(""), S(""), {}},
+      {"LF line ends: the whole file is one line",
+       S("\"First\",\"Last\"\n\"Ann\",\"Lee\"\n"), S("\"First\",\"Last\"\n\"Ann\",\"Lee\"\n"),
+       {"\"First\",\"Last\"\n\"Ann\",\"Lee\"\n"}},
+      {"CR line ends read like CR LF",
+       S("\"First\",\"Last\"\r\"Ann\",\"Lee\"\r"), S("\"First\",\"Last\"\r\"Ann\",\"Lee\"\r"),
+       {"\"First\",\"Last\"", "\"Ann\",\"Lee\""}},
+      {"a last line without a line end",
+       S("\"First\"\r\n\"Ann\""), S("\"First\"\r\n\"Ann\""), {"\"First\"", "\"Ann\""}},
+      {"other bytes pass unchanged",
+       S("\"\xe9t\xe9\",\"\0\xff\"\r\n", 12), S("\"\xe9t\xe9\",\"\0\xff\"\r\n", 12),
+       {S("\"\xe9t\xe9\",\"\0\xff\"", 10)}},
+  };
+  for (const CopyCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string scratch = CopyPass(c.exportBytes);
+    EXPECT_EQ(ReadFile(scratch), c.scratchBytes);
+    EXPECT_EQ(ReadLines(scratch), c.lines);
+  }
+}
+
+TEST(CopyPass, QuotedLineBreakAcrossTheBufferBoundary) {
+  // The value's CR LF sits right where the export's first buffer ends.
+  std::string head = "\"" + std::string(platform::ByteFile::kBufferSize - 2, 'n');
+  std::string exportBytes = head + "\r\n" + "tail\"\r\n\"next\"\r\n";
+  Lines lines = ReadLines(CopyPass(exportBytes));
+  EXPECT_EQ(lines, (Lines{head + "tail\"", "\"next\""}));
+}
+
+#ifndef _WIN32
+TEST(CopyPass, StopsAtAFailedWriteAndLeavesItPending) {
+  std::string exportPath = TempPath("big.csv");
+  WriteFile(exportPath, std::string(4 * platform::ByteFile::kBufferSize, 'x'));
+  platform::IOResult();
+  platform::ByteFile from, to;
+  from.Reset(exportPath);
+  to.Rewrite("/dev/full");
+  ASSERT_EQ(platform::IOResult(), 0);
+  CopyDroppingQuotedLineBreaks(from, to);
+  EXPECT_TRUE(to.Failed());
+  EXPECT_FALSE(from.Eof()) << "the pass went on after the failed write";
+  EXPECT_NE(platform::IOResult(), 0);
+}
+
+TEST(CopyPass, EndsAtAFailedReadAndLeavesItPending) {
+  platform::IOResult();
+  platform::ByteFile from, to;
+  from.Reset(testing::TempDir());  // a folder opens, but reading it fails
+  to.Rewrite(TempPath("pvcnvt.cvt"));
+  ASSERT_EQ(platform::IOResult(), 0);
+  CopyDroppingQuotedLineBreaks(from, to);
+  EXPECT_TRUE(from.Failed());
+  EXPECT_NE(platform::IOResult(), 0);
+  to.Close();
+  EXPECT_EQ(ReadFile(TempPath("pvcnvt.cvt")), "");
+}
+#endif
+
+}  // namespace

@@ -69,7 +69,7 @@ void BoxWatcher::Watch() {
         boxes_.push_back(seen);
         answered_.push_back(box);
       }
-      Answer(box);
+      AnswerBox(box);
     }
     // Forget boxes that are gone, so a handle used again is seen again.
     {
@@ -82,7 +82,7 @@ void BoxWatcher::Watch() {
   }
 }
 
-void BoxWatcher::Answer(HWND box) {
+void BoxWatcher::AnswerBox(HWND box) {
   switch (answer_) {
     case Answer::kOkButton:
       PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),

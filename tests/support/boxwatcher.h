@@ -30,7 +30,7 @@ class BoxWatcher {
 
  private:
   void Watch();
-  void Answer(HWND box);
+  void AnswerBox(HWND box);
 
   const Answer answer_;
   std::atomic<bool> stop_{false};

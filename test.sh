@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the Windows programs (64- and 32-bit) and
-# the portable core natively (plain and with sanitizers), and runs every test.
+# the portable core natively (plain, with sanitizers and as fuzz targets), and
+# runs every test.
 source "$(dirname "$0")/scripts/common.sh"
 
 ensure_packages
 build_windows
 build_native
+build_fuzz
 
 trap stop_wine EXIT
 ensure_display
@@ -18,6 +20,9 @@ stage "tests: native core under AddressSanitizer and UBSan"
 stage "tests: native core"
 (cd "$BUILD/native" && ctest --output-on-failure -j "$JOBS") >"$LOGS/ctest-native.log" 2>&1 \
   || { tail -n 60 "$LOGS/ctest-native.log"; status=1; }
+stage "tests: fuzz targets, a short run each"
+(cd "$BUILD/native-fuzz" && ctest --output-on-failure -j "$JOBS") >"$LOGS/ctest-native-fuzz.log" 2>&1 \
+  || { tail -n 60 "$LOGS/ctest-native-fuzz.log"; status=1; }
 stage "tests: Windows programs under Wine"
 (cd "$BUILD/win64" && ctest --output-on-failure --timeout 300) || status=1
 exit $status

@@ -64,6 +64,11 @@ build_native() {
   configure_and_build native-asan -DCARDFERRY_SANITIZE=ON
 }
 
+# The libFuzzer targets; their ctest run fuzzes each for a few seconds.
+build_fuzz() {
+  configure_and_build native-fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCARDFERRY_FUZZ=ON
+}
+
 # A display for real windows: the user's, or a private Xvfb.
 XVFB_PID=
 ensure_display() {

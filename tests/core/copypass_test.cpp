@@ -17,7 +17,11 @@ namespace {
 using S = std::string;
 using Lines = std::vector<std::string>;
 
-std::string TempPath(const std::string& name) { return testing::TempDir() + "cardferry_" + name; }
+// A file of the running test's own, as ctest runs the tests side by side.
+std::string TempPath(const std::string& name) {
+  return testing::TempDir() + "cardferry_" +
+         testing::UnitTest::GetInstance()->current_test_info()->name() + "_" + name;
+}
 
 void WriteFile(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;

@@ -38,8 +38,9 @@ HRESULT NewContext(std::shared_ptr<Context>& context) {
     if (!gJournal || gJournal->Path() != journalPath) {
       std::shared_ptr<Journal> journal = Journal::Open(journalPath);
       if (!journal) {
+        HRESULT hr = HRESULT_FROM_WIN32(GetLastError());
         Complain(nullptr, L"POSTVANE_JOURNAL: cannot open \"" + journalPath + L"\"");
-        return HRESULT_FROM_WIN32(GetLastError());
+        return hr;
       }
       gJournal = journal;
     }
@@ -65,8 +66,10 @@ HRESULT NewContext(std::shared_ptr<Context>& context) {
 }
 
 void JournalDetach(long live) {
-  std::lock_guard<std::mutex> lock(gMutex);
-  if (gJournal) gJournal->Write("{\"event\":\"detach\",\"live\":" + std::to_string(live) + "}");
+  // A thread killed at process end may have held the lock; never wait then.
+  std::unique_lock<std::mutex> lock(gMutex, std::try_to_lock);
+  if (lock && gJournal)
+    gJournal->Write("{\"event\":\"detach\",\"live\":" + std::to_string(live) + "}");
 }
 
 }  // namespace standin

@@ -227,6 +227,7 @@ HRESULT DispatchObject::Lookup(const wchar_t* name, DISPID* id) {
 HRESULT DispatchObject::Invoke(DISPID id, REFIID iid, LCID, WORD flags, DISPPARAMS* params,
                                VARIANT* result, EXCEPINFO* exception, UINT* argError) {
   if (iid != IID_NULL) return DISP_E_UNKNOWNINTERFACE;
+  if (params && params->cArgs && !params->rgvarg) return E_INVALIDARG;
   bool known = id >= 1 && static_cast<std::size_t>(id) <= MemberCount(kind_);
   std::size_t member = known ? id - 1 : 0;
   std::string line;

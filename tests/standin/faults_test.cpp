@@ -102,9 +102,9 @@ class Conversation {
   std::string notes_;
 };
 
-int CountLines(const std::vector<std::string>& lines, const std::string& part) {
+int CountLines(const std::vector<std::string>& lines, const std::string& text) {
   int n = 0;
-  for (const std::string& line : lines) n += line.find(part) != std::string::npos;
+  for (const std::string& line : lines) n += line.find(text) != std::string::npos;
   return n;
 }
 

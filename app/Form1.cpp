@@ -1,0 +1,76 @@
+// The main window: its layout, its texts and the Open button.
+#include "app/Form1.h"
+
+#include "app/globals.h"
+#include "app/resource.h"
+
+TForm1* Form1 = nullptr;
+
+namespace {
+
+const char kFormClass[] = "TForm1";
+const char kCaption[] = "Cardferry v1.01";
+// Outer bounds on the screen at 96 DPI.
+const forms::TBounds kFormBounds = {241, 108, 482, 321};
+
+const char kFileLabel[] = "File:";
+const char kConvertCaption[] = "&Convert File";
+const char kOpenCaption[] = "&Open";
+
+// The instructions, line by line, blanks at the ends included.
+const char* const kInstructions[] = {
+    "1) Export contacts from Outlook 98 to a Windows CSV formatted file.",
+    "2) Run Postvane as target user.",
+    "3) Select Outlook export file.",
+    "4) Click Convert.",
+    "5) In Postvane Address Book, click \"File\" \"Open Book\" and ",
+    "    choose the \"from Outlook\" book. Drag and drop to other books ",
+    "    as desired.",
+    "",
+    "For questions or suggestions email support@cardferry.example",
+    "This program is supported on an as available basis and is",
+    "offered free of charge to users migrating to Postvane.",
+};
+
+std::string InstructionsText() {
+  std::string text = kInstructions[0];
+  for (std::size_t i = 1; i < sizeof kInstructions / sizeof kInstructions[0]; ++i) {
+    text += "\r\n";
+    text += kInstructions[i];
+  }
+  return text;
+}
+
+}  // namespace
+
+TForm1::TForm1() {
+  Form1 = this;
+  CreateForm(kFormClass, kCaption, kFormBounds);
+
+  // The components in the order of the Tab key's round; the label takes no
+  // part in it. Positions inside the client area, at 96 DPI.
+  const struct {
+    forms::TControl& control;
+    forms::TBounds bounds;
+    std::string text;
+  } layout[] = {
+      {Edit1, {40, 32, 345, 21}, ""},
+      {Button1, {56, 248, 345, 25}, kConvertCaption},
+      {BitBtn1, {392, 32, 65, 25}, kOpenCaption},
+      {Memo1, {40, 64, 417, 169}, InstructionsText()},
+      {Label1, {16, 32, 19, 13}, kFileLabel},
+  };
+  for (const auto& item : layout) item.control.Create(*this, item.bounds, item.text);
+
+  if (HBITMAP glyph = LoadBitmapA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDB_OPENGLYPH))) {
+    BitBtn1.SetGlyph(glyph);
+    DeleteObject(glyph);
+  }
+  Button1.OnClick = [this](forms::TControl* sender) { Button1Click(sender); };
+  BitBtn1.OnClick = [this](forms::TControl* sender) { BitBtn1Click(sender); };
+}
+
+void TForm1::BitBtn1Click(forms::TControl* /*Sender*/) {
+  OpenDialog1.InitialDir = ProgramDir;
+  if (OpenDialog1.Execute(Handle())) Edit1.SetText(OpenDialog1.FileName);
+}

@@ -1,0 +1,171 @@
+// The application object, the message loop, the error box and the
+// exception box.
+#include "platform/forms.h"
+
+#include <commctrl.h>
+#include <objbase.h>
+
+#include <new>
+
+namespace forms {
+
+namespace {
+
+const char kErrorBoxTitle[] = "Error";
+const char kOutOfMemory[] = "Out of memory";
+const char kUnknownError[] = "Unknown error";
+const char kApplicationClass[] = "forms.TApplication";
+
+TApplication theApplication;
+
+// A message box that keeps the program's windows from input while it is open
+// and gives the activation back to the window that had it.
+void ShowModalBox(const std::string& text, const std::string& caption) {
+  HWND active = GetActiveWindow();
+  MessageBoxA(nullptr, text.c_str(), caption.c_str(), MB_OK | MB_ICONERROR | MB_TASKMODAL);
+  if (active && IsWindow(active) && IsWindowVisible(active)) SetActiveWindow(active);
+}
+
+}  // namespace
+
+TApplication* Application = &theApplication;
+
+std::string ExceptionBoxText(const std::string& message) {
+  if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') return message + ".";
+  return message;
+}
+
+void ShowErrorBox(const std::string& message) { ShowModalBox(message, kErrorBoxTitle); }
+
+void TApplication::Initialize() {
+  comInitialized_ = SUCCEEDED(CoInitialize(nullptr));
+  INITCOMMONCONTROLSEX icc = {sizeof icc, ICC_STANDARD_CLASSES};
+  InitCommonControlsEx(&icc);
+}
+
+void TApplication::Finalize() {
+  if (comInitialized_) CoUninitialize();
+  comInitialized_ = false;
+}
+
+// An unseen window without size at the centre of the screen: it owns the
+// forms and carries the task-bar button, captioned with the title.
+HWND TApplication::Handle() {
+  if (handle_ && IsWindow(handle_)) return handle_;
+  HINSTANCE instance = GetModuleHandleA(nullptr);
+  WNDCLASSEXA wc;
+  if (!GetClassInfoExA(instance, kApplicationClass, &wc)) {
+    wc = WNDCLASSEXA();
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = AppWndProc;
+    wc.hInstance = instance;
+    wc.hIcon = LoadIconA(instance, kMainIcon);
+    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+    wc.lpszClassName = kApplicationClass;
+    RegisterClassExA(&wc);
+  }
+  handle_ = CreateWindowExA(0, kApplicationClass, Title.c_str(),
+                            WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,
+                            GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2,
+                            0, 0, nullptr, nullptr, instance, nullptr);
+  return handle_;
+}
+
+LRESULT CALLBACK TApplication::AppWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  TForm* main = Application->mainForm_;
+  HWND mainWindow = main ? main->Handle() : nullptr;
+  switch (msg) {
+    case WM_CLOSE:
+      // Closing the task-bar button closes the main form.
+      if (main) main->Close();
+      return 0;
+    case WM_ACTIVATE:
+      if (LOWORD(wp) != WA_INACTIVE && !HIWORD(wp) && mainWindow && IsWindowVisible(mainWindow) &&
+          IsWindowEnabled(mainWindow)) {
+        SetActiveWindow(mainWindow);
+        return 0;
+      }
+      break;
+    case WM_SETFOCUS:
+      if (mainWindow && IsWindowVisible(mainWindow) && IsWindowEnabled(mainWindow)) {
+        SetFocus(mainWindow);
+        return 0;
+      }
+      break;
+    default:
+      break;
+  }
+  return DefWindowProcA(hwnd, msg, wp, lp);
+}
+
+bool TApplication::Dispatch(MSG& msg) {
+  if (msg.message == WM_QUIT) return false;
+  TForm* form = TForm::FromHandle(msg.hwnd);
+  if (!form || !form->IsDialogKey(msg)) {
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+  }
+  return true;
+}
+
+void TApplication::Run() {
+  if (!mainForm_ || !mainForm_->Handle() || terminated_) return;
+  running_ = true;
+  HWND app = Handle();
+  SetWindowTextA(app, Title.c_str());
+  int show = ShowCommand;
+  if (show == SW_SHOWDEFAULT) {
+    STARTUPINFOA startup;
+    GetStartupInfoA(&startup);
+    show = (startup.dwFlags & STARTF_USESHOWWINDOW) ? startup.wShowWindow : SW_SHOWNORMAL;
+  }
+  bool minimized = show == SW_SHOWMINIMIZED || show == SW_MINIMIZE ||
+                   show == SW_SHOWMINNOACTIVE || show == SW_FORCEMINIMIZE;
+  ShowWindow(app, SW_SHOWNOACTIVATE);
+  mainForm_->Show(minimized ? SW_SHOWNORMAL : show);
+  if (minimized) ShowWindow(app, SW_MINIMIZE);
+
+  MSG msg;
+  while (GetMessageA(&msg, nullptr, 0, 0) > 0) Dispatch(msg);
+  terminated_ = true;
+  running_ = false;
+}
+
+void TApplication::ProcessMessages() {
+  MSG msg;
+  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (!Dispatch(msg)) {
+      terminated_ = true;
+      break;
+    }
+  }
+}
+
+void TApplication::Terminate() {
+  terminated_ = true;
+  if (running_) PostQuitMessage(0);
+}
+
+void TApplication::ShowException(const std::string& message) {
+  ShowModalBox(ExceptionBoxText(message), Title);
+}
+
+void TApplication::HandleException() noexcept {
+  try {
+    try {
+      throw;
+    } catch (const Exception& e) {
+      ShowException(e.Message());
+    } catch (const std::bad_alloc&) {
+      ShowException(kOutOfMemory);
+    } catch (const std::exception& e) {
+      ShowException(e.what());
+    } catch (...) {
+      ShowException(kUnknownError);
+    }
+  } catch (...) {
+    // Not even the box could be shown; the message loop goes on.
+  }
+}
+
+}  // namespace forms

@@ -27,6 +27,11 @@ class LineCursor {
   // then nothing is consumed and the slot is not touched.
   bool ReadValue(std::string& slot) {
     const std::size_t start = pos_;
+    // Most values of an export are empty: no search for those.
+    if (start < size_ && text_[start] == kQuote && !IsDoubled(start)) {
+      pos_ = start + 1;
+      return true;
+    }
     const char* quote = FindQuote(start);
     if (!quote) return false;
     std::size_t at = static_cast<std::size_t>(quote - text_);

@@ -216,6 +216,95 @@ TEST(MainWindow, CaptionShowsAtOnceWhileTheHandlerHoldsTheThread) {
   EXPECT_EQ(f.Button1.Text(), "Closing temp file");
 }
 
+// Where the pointer rests, and the cursor it shows there with the busy
+// cursor set on the form, Button1 and Memo1, and with the default cursors.
+struct PointerSpot {
+  const char* name;
+  HWND (*window)(TForm1&);  // null: the form's client area
+  POINT at96;               // in the form's client area, when window is null
+  LPCSTR busy;
+  LPCSTR idle;
+};
+
+const PointerSpot kSpots[] = {
+    {"client area", nullptr, {200, 12}, IDC_WAIT, IDC_ARROW},
+    {"label", [](TForm1& f) { return f.Label1.Handle(); }, {}, IDC_WAIT, IDC_ARROW},
+    {"Convert button", [](TForm1& f) { return f.Button1.Handle(); }, {}, IDC_WAIT, IDC_ARROW},
+    {"memo", [](TForm1& f) { return f.Memo1.Handle(); }, {}, IDC_WAIT, IDC_IBEAM},
+    {"file name box", [](TForm1& f) { return f.Edit1.Handle(); }, {}, IDC_IBEAM, IDC_IBEAM},
+    {"Open button", [](TForm1& f) { return f.BitBtn1.Handle(); }, {}, IDC_ARROW, IDC_ARROW},
+};
+
+POINT ScreenPoint(MainWindow& window, const PointerSpot& spot) {
+  POINT p;
+  if (spot.window) {
+    RECT r;
+    GetWindowRect(spot.window(window.form()), &r);
+    p = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  } else {
+    p = {At(spot.at96.x), At(spot.at96.y)};
+    ClientToScreen(window.hwnd(), &p);
+  }
+  return p;
+}
+
+// Moves the pointer there and lets the windows answer, until the cursor is
+// the one expected or a generous wait has passed.
+HCURSOR PointAt(POINT p, LPCSTR expected) {
+  SetCursorPos(p.x, p.y);
+  HCURSOR want = LoadCursor(nullptr, expected);
+  WaitFor([&] {
+    Pump();
+    return GetCursor() == want;
+  }, 5000);
+  return GetCursor();
+}
+
+void SetBusy(TForm1& f, forms::TCursor cursor) {
+  f.SetCursor(cursor);
+  f.Button1.SetCursor(cursor);
+  f.Memo1.SetCursor(cursor);
+}
+
+TEST(MainWindow, BusyCursorShowsOverTheFormButtonAndMemoOnly) {
+  MainWindow window;
+  for (forms::TCursor state : {forms::crHourGlass, forms::crDefault}) {
+    SetBusy(window.form(), state);
+    for (const PointerSpot& spot : kSpots) {
+      LPCSTR expected = state == forms::crHourGlass ? spot.busy : spot.idle;
+      EXPECT_EQ(PointAt(ScreenPoint(window, spot), expected), LoadCursor(nullptr, expected))
+          << spot.name << (state == forms::crHourGlass ? ", busy" : ", idle");
+    }
+  }
+}
+
+// No mouse message comes while a run holds the thread: the cursor under the
+// pointer changes when the control's cursor is set.
+TEST(MainWindow, CursorChangeShowsAtOnceUnderThePointer) {
+  MainWindow window;
+  TForm1& f = window.form();
+  const HCURSOR wait = LoadCursor(nullptr, IDC_WAIT);
+  const PointerSpot& memo = kSpots[3];
+  const PointerSpot& label = kSpots[1];
+  const PointerSpot& edit = kSpots[4];
+
+  ASSERT_EQ(PointAt(ScreenPoint(window, memo), IDC_IBEAM), LoadCursor(nullptr, IDC_IBEAM));
+  f.Memo1.SetCursor(forms::crHourGlass);
+  EXPECT_EQ(GetCursor(), wait);
+  f.Memo1.SetCursor(forms::crDefault);
+  EXPECT_EQ(GetCursor(), LoadCursor(nullptr, IDC_IBEAM));
+
+  ASSERT_EQ(PointAt(ScreenPoint(window, label), IDC_ARROW), LoadCursor(nullptr, IDC_ARROW));
+  f.SetCursor(forms::crHourGlass);
+  EXPECT_EQ(GetCursor(), wait);
+  f.SetCursor(forms::crDefault);
+  EXPECT_EQ(GetCursor(), LoadCursor(nullptr, IDC_ARROW));
+
+  ASSERT_EQ(PointAt(ScreenPoint(window, edit), IDC_IBEAM), LoadCursor(nullptr, IDC_IBEAM));
+  SetBusy(f, forms::crHourGlass);
+  EXPECT_EQ(GetCursor(), LoadCursor(nullptr, IDC_IBEAM));
+}
+
 // The close request made inside a click handler: the window stays until the
 // handler returns, then goes, and the application ends.
 TEST(MainWindow, CloseRequestTakesEffectAfterTheHandler) {

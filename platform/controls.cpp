@@ -3,6 +3,8 @@
 
 #include <commctrl.h>
 #include <commdlg.h>
+#include <uxtheme.h>
+#include <vssym32.h>
 
 #include <algorithm>
 #include <cctype>
@@ -131,13 +133,23 @@ void TBitBtn::SetGlyph(HBITMAP glyphs) {
 }
 
 // The face, then the picture and the caption centred together, the picture
-// on the left; pressed, both move down and right by one pixel.
+// on the left; pressed, both move down and right by one pixel. The face
+// follows the visual style when the other buttons have one.
 void TBitBtn::DrawItem(const DRAWITEMSTRUCT& item) {
   HDC dc = item.hDC;
   RECT face = item.rcItem;
   bool pressed = (item.itemState & ODS_SELECTED) != 0;
   bool disabled = (item.itemState & ODS_DISABLED) != 0;
-  DrawFrameControl(dc, &face, DFC_BUTTON, DFCS_BUTTONPUSH | (pressed ? DFCS_PUSHED : 0));
+  HTHEME theme = GetWindowTheme(handle_);
+  if (theme) {
+    int state = disabled ? PBS_DISABLED : pressed ? PBS_PRESSED : PBS_NORMAL;
+    if (IsThemeBackgroundPartiallyTransparent(theme, BP_PUSHBUTTON, state)) {
+      DrawThemeParentBackground(handle_, dc, &face);
+    }
+    DrawThemeBackground(theme, dc, BP_PUSHBUTTON, state, &face, nullptr);
+  } else {
+    DrawFrameControl(dc, &face, DFC_BUTTON, DFCS_BUTTONPUSH | (pressed ? DFCS_PUSHED : 0));
+  }
 
   std::string caption = Text();
   HFONT font = reinterpret_cast<HFONT>(SendMessageA(handle_, WM_GETFONT, 0, 0));
@@ -149,7 +161,7 @@ void TBitBtn::DrawItem(const DRAWITEMSTRUCT& item) {
 
   int glyphWidth = glyphs_ ? glyphSize_ : 0;
   int spacing = glyphs_ && !caption.empty() ? kGlyphSpacing : 0;
-  int shift = pressed ? 1 : 0;
+  int shift = pressed && !theme ? 1 : 0;
   int x = (face.left + face.right - (glyphWidth + spacing + textWidth)) / 2 + shift;
   int middle = (face.top + face.bottom) / 2 + shift;
 

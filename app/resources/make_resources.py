@@ -62,19 +62,19 @@ ICON = [
 GLYPH = [
     "................",
     "................",
-    "..........kkk...",
-    ".........k...k.k",
-    "..............kk",
-    ".kkk.........kkk",
-    "kyywkkkkkkk.....",
-    "kywywywywyk.....",
-    "kwywywywywk.....",
-    "kywywykkkkkkkkkk",
-    "kwywykoooooooook",
-    "kywykoooooooook.",
-    "kwykoooooooook..",
-    "kykoooooooook...",
-    "kkkkkkkkkkkk....",
+    "................",
+    ".kkk............",
+    "kwwwk...........",
+    "kwoookkkkkk.....",
+    "kwoooooooook....",
+    "kwookkkkkkkkkkk.",
+    "kwokwwwwwwwwwwk.",
+    "kwokwyyyyyyyyk..",
+    "kokwyyyyyyyyk...",
+    "kokyyyyyyyyk....",
+    "kkyyyyyyyyk.....",
+    "kkkkkkkkkk......",
+    "................",
     "................",
 ]
 
@@ -120,9 +120,9 @@ def info_header(width, height):
 
 def write_bmp(path, rows):
     # Transparent pixels take the colour of the bottom-left pixel, which the
-    # button takes for its transparent colour: olive, used nowhere else.
-    pixels = indices(rows, 3)
-    pixels[-1][0] = 3
+    # button takes for its transparent colour: magenta, used nowhere else.
+    pixels = indices(rows, 13)
+    pixels[-1][0] = 13
     w, h = len(pixels[0]), len(pixels)
     body = info_header(w, h) + palette_bytes() + packed_4bit(pixels)
     head = struct.pack('<2sIHHI', b'BM', 14 + len(body), 0, 0, 14 + 40 + 64)

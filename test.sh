@@ -10,7 +10,7 @@ build_native
 build_fuzz
 
 trap stop_wine EXIT
-ensure_display
+ensure_display private
 start_wine
 
 status=0

@@ -69,18 +69,21 @@ build_fuzz() {
   configure_and_build native-fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCARDFERRY_FUZZ=ON
 }
 
-# A display for real windows: the user's, or a private Xvfb.
+# A display for real windows: the user's, or a private Xvfb (always, with
+# "private": tests never open windows on the user's screen).
 XVFB_PID=
+PRIVATE_DISPLAY=0
 ensure_display() {
-  if [ -n "${DISPLAY:-}" ]; then
+  if [ -n "${DISPLAY:-}" ] && [ "${1:-}" != private ]; then
     return
   fi
   local n
-  for n in 91 92 93 94 95 96 97 98; do
+  for n in 91 92 93 94 95 96 97 98 99; do
     if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then
       Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >"$LOGS/xvfb.log" 2>&1 &
       XVFB_PID=$!
       export DISPLAY=":$n"
+      PRIVATE_DISPLAY=1
       local i
       for i in $(seq 50); do
         xdpyinfo >/dev/null 2>&1 && break
@@ -100,6 +103,12 @@ start_wine() {
   mkdir -p "$WINEPREFIX"
   (setsid wineserver -p </dev/null >/dev/null 2>&1 &)
   setsid wine wineboot -u </dev/null >"$LOGS/wineboot.log" 2>&1 || true
+  # On a private Xvfb there is no window manager: Wine then waits two seconds
+  # for one at every window it shows, unless its windows are unmanaged.
+  local managed=Y
+  [ "$PRIVATE_DISPLAY" = 1 ] && managed=N
+  setsid wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d "$managed" /f \
+    </dev/null >"$LOGS/wine-reg.log" 2>&1 || true
   local dll=$BUILD/win64/standin/postvane-standin.dll
   if [ -f "$dll" ]; then
     setsid wine regsvr32 /s "$dll" </dev/null >"$LOGS/regsvr32.log" 2>&1 \

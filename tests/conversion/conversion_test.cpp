@@ -1,0 +1,392 @@
+// A conversion from the Convert click to the last entry, in a real main
+// window, against the stand-in mail client: what the user sees and what the
+// address book then holds.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/globals.h"
+#include "tests/conversion/harness.h"
+#include "tests/support/files.h"
+#include "tests/support/outlook.h"
+
+namespace {
+
+using namespace column;
+
+const std::vector<std::string> kCompleteRunCaptions = {
+    "Removing embedded CR/LF pairs, please wait.", "Closing temp file",
+    "Preparing to import, please wait.",           "Opening temp file.",
+    "Converting to Postvane, please wait.",        "&Convert"};
+
+const char* const kFieldNames[17] = {
+    "Title",   "First Name",          "Last Name",    "Organization",          "Department",
+    "Address", "City",                "State",        "ZIP Code",              "Country",
+    "Office Phone Number", "Phone Number", "Fax Number", "Cellular Phone Number", "Employee ID",
+    "Home Phone Number", "Mail Stop"};
+
+std::string Export(const std::vector<std::string>& contactLines, bool withDirectoryServer = true) {
+  std::string bytes = OutlookHeader(withDirectoryServer) + "\r\n";
+  for (const std::string& line : contactLines) bytes += line + "\r\n";
+  return bytes;
+}
+
+std::string SimpleContact(const std::string& first, const std::string& last) {
+  return OutlookLine({{kFirst, first}, {kLast, last}, {kEmail, first + "@example.com"},
+                      {kPhone, "555-0100"}, {kDepartment, "Sales"}});
+}
+
+class Conversion : public testing::Test {
+ protected:
+  // Writes the export and remembers its bytes, which no run may change.
+  std::string WriteExport(const std::string& bytes, const std::string& name = "contacts.csv") {
+    std::string path = h.Path(name);
+    WriteBytes(path, bytes);
+    exports_[path] = bytes;
+    return path;
+  }
+  void TearDown() override {
+    for (const auto& e : exports_) EXPECT_EQ(ReadBytes(e.first), e.second) << e.first << " changed";
+  }
+
+  ConversionHarness h;
+  std::map<std::string, std::string> exports_;
+};
+
+TEST_F(Conversion, PostsEachContactWithItsNameAddressAndFields) {
+  // Accented letters of code page 1252, a line break inside an address, an
+  // escaped quote in a company name, a contact without a middle name.
+  const std::string ann = OutlookLine({
+      {kTitle, "Dr."}, {kFirst, "Ann"}, {kMiddle, "B."}, {kLast, "Lee"}, {kSuffix, "Jr."},
+      {kCompany, "The \"Best\" Co, Ltd"}, {kDepartment, "R\xE9seau"}, {kJobTitle, "Chef"},
+      {kStreet, "1, Main Road\r\nSuite 4"}, {kCity, "Z\xFCrich"}, {kState, "ZH"},
+      {kZip, "8001"}, {kCountry, "Switzerland"}, {kFax, "555-0101"}, {kPhone, "555-0102"},
+      {kHomePhone, "555-0103"}, {kMobile, "555-0104"}, {kEmail, "ann@example.com"},
+      {kMailStop, "MS 12"}, {kEmployeeId, "E-7"}});
+  const std::string bob = OutlookLine({{kFirst, "Bob"}, {kLast, "Smith"}, {kEmail, "bob@example.com"}});
+  std::string path = WriteExport(Export({ann, bob}));
+
+  RunOutcome run = h.Convert(path);
+
+  EXPECT_TRUE(run.boxes.empty());
+  EXPECT_FALSE(run.closeRequested);
+  EXPECT_EQ(run.finalCaption, "&Convert");
+  std::vector<StoredEntry> entries = h.StoreNow().EntriesOf("from Outlook");
+  ASSERT_EQ(entries.size(), 2u);
+
+  const StoredEntry& a = entries[0];
+  EXPECT_EQ(a.display, "Dr. Ann B. Lee Jr.");
+  EXPECT_EQ(a.email, "ann@example.com");
+  const std::vector<std::pair<std::string, std::string>> annFields = {
+      {"Title", "Chef"}, {"First Name", "Ann"}, {"Last Name", "Lee"},
+      {"Organization", "The \"Best\" Co, Ltd"}, {"Department", "R\xE9seau"},
+      {"Address", "1, Main RoadSuite 4"}, {"City", "Z\xFCrich"}, {"State", "ZH"},
+      {"ZIP Code", "8001"}, {"Country", "Switzerland"}, {"Office Phone Number", "555-0102"},
+      {"Phone Number", "555-0102"}, {"Fax Number", "555-0101"},
+      {"Cellular Phone Number", "555-0104"}, {"Employee ID", "E-7"},
+      {"Home Phone Number", "555-0103"}, {"Mail Stop", "MS 12"}};
+  EXPECT_EQ(a.fields, annFields);
+
+  const StoredEntry& b = entries[1];
+  EXPECT_EQ(b.display, " Bob Smith");
+  EXPECT_EQ(b.email, "bob@example.com");
+  ASSERT_EQ(b.fields.size(), 17u);
+  EXPECT_EQ(b.Field("First Name"), "Bob");
+  EXPECT_EQ(b.Field("Title"), "");
+
+  // The scratch file beside the export: the line break inside the quotes gone.
+  std::string scratch = ReadBytes(h.Path("pvcnvt.cvt"));
+  EXPECT_EQ(scratch.find("1, Main Road\r\nSuite"), std::string::npos);
+  EXPECT_NE(scratch.find("1, Main RoadSuite 4"), std::string::npos);
+}
+
+TEST_F(Conversion, ReadsTheLayoutWithoutTheDirectoryServerColumn) {
+  std::string line = OutlookLine({{kFirst, "Cy"}, {kLast, "Young"}, {kEmail, "cy@example.com"},
+                                  {kMailStop, "M1"}, {kEmployeeId, "42"}},
+                                 /*withDirectoryServer=*/false);
+  RunOutcome run = h.Convert(WriteExport(Export({line}, false)));
+  EXPECT_TRUE(run.boxes.empty());
+  std::vector<StoredEntry> entries = h.StoreNow().EntriesOf("from Outlook");
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].email, "cy@example.com");
+  EXPECT_EQ(entries[0].Field("Mail Stop"), "M1");
+  EXPECT_EQ(entries[0].Field("Employee ID"), "42");
+}
+
+TEST_F(Conversion, OneContactIsThirtySixCallsInOrder) {
+  RunOutcome run = h.Convert(WriteExport(Export({SimpleContact("Ann", "Lee")})));
+  ASSERT_TRUE(run.boxes.empty());
+
+  std::vector<Json> calls = h.Invokes();
+  struct Expected {
+    const char* object;
+    const char* member;
+    int flags;
+    std::vector<std::pair<std::string, std::string>> args;  // vt, value; rgvarg order
+  };
+  std::vector<Expected> expected = {
+      {"session", "Login", 1, {}},
+      {"session", "RootAccount", 3, {}},
+      {"account", "AddressBooks", 3, {}},
+      {"books", "Add", 1, {{"BSTR", "from Outlook"}}},
+      {"book", "AddressBookEntries", 3, {}},
+      {"entries", "Add", 1, {{"BSTR|BYREF", "Ann@example.com"}, {"BSTR|BYREF", " Ann Lee"}}},
+  };
+  const std::map<std::string, std::string> values = {
+      {"First Name", "Ann"}, {"Last Name", "Lee"}, {"Department", "Sales"},
+      {"Office Phone Number", "555-0100"}, {"Phone Number", "555-0100"}};
+  for (const char* name : kFieldNames) {
+    auto v = values.find(name);
+    expected.push_back({"entry", "Fields", 3, {}});
+    expected.push_back({"fields", "add", 1,
+                        {{"BSTR|BYREF", v == values.end() ? "" : v->second}, {"I4", "1"}, {"BSTR", name}}});
+  }
+  ASSERT_EQ(calls.size(), expected.size());
+  for (std::size_t i = 0; i < calls.size(); ++i) {
+    SCOPED_TRACE("call " + std::to_string(i) + ": " + expected[i].member);
+    EXPECT_EQ(calls[i]["object"].text, expected[i].object);
+    EXPECT_EQ(calls[i]["member"].text, expected[i].member);
+    EXPECT_EQ(calls[i]["flags"].Int(), expected[i].flags);
+    const Json& args = calls[i]["args"];
+    ASSERT_EQ(args.items.size(), expected[i].args.size());
+    for (std::size_t a = 0; a < args.items.size(); ++a) {
+      EXPECT_EQ(args[a]["vt"].text, expected[i].args[a].first);
+      const Json& value = args[a]["value"];
+      std::string got = value.type == Json::Type::kNumber ? std::to_string(value.Int()) : value.text;
+      EXPECT_EQ(got, expected[i].args[a].second);
+    }
+  }
+  // Every call looks its member up anew: one name look-up per Invoke.
+  int lookups = 0;
+  for (const Json& line : h.Journal()) lookups += line["call"].text == "GetIDsOfNames";
+  EXPECT_EQ(lookups, static_cast<int>(calls.size()));
+}
+
+TEST_F(Conversion, CompleteRunShowsEachStepAndEndsIdle) {
+  RunOutcome run = h.Convert(WriteExport(Export({SimpleContact("Ann", "Lee")})));
+  EXPECT_EQ(run.captions, kCompleteRunCaptions);
+  EXPECT_FALSE(h.FormBusy());
+  EXPECT_EQ(Form1->Cursor(), forms::crDefault);
+}
+
+TEST_F(Conversion, SecondRunOpensTheSessionAgainAndFindsTheBook) {
+  std::string path = WriteExport(Export({SimpleContact("Ann", "Lee")}));
+  RunOutcome first = h.Convert(path);
+  RunOutcome second = h.Convert(path);
+  EXPECT_EQ(second.captions, kCompleteRunCaptions);
+  EXPECT_TRUE(second.boxes.empty());
+
+  // The second run logs in again, tries to create the book, is refused, and
+  // looks it up by name: both contacts land in the one book.
+  std::vector<std::string> sessionCalls;
+  for (const Json& call : h.Invokes())
+    if (call["object"].text != "entries" && call["object"].text != "entry" &&
+        call["object"].text != "fields" && call["object"].text != "book")
+      sessionCalls.push_back(call["member"].text + (call["hr"].text == "0x00000000" ? "" : "!"));
+  EXPECT_EQ(sessionCalls, (std::vector<std::string>{"Login", "RootAccount", "AddressBooks", "Add",
+                                                    "Login", "RootAccount", "AddressBooks", "Add!",
+                                                    "AddressBooks", "item"}));
+  Store store = h.StoreNow();
+  EXPECT_EQ(store.books.size(), 1u);
+  EXPECT_EQ(store.EntriesOf("from Outlook").size(), 2u);
+}
+
+TEST_F(Conversion, SkipsShortLinesAndNeverPostsTheHeader) {
+  // The header is itself a long contact-like line; 20-byte lines are skipped,
+  // 21-byte ones posted; the last line has no line end.
+  std::string header = OutlookLine({{kFirst, "Header"}, {kEmail, "header@example.com"}});
+  std::string bytes = header + "\r\n" + std::string(20, 'x') + "\r\n\r\n" +
+                      "\"Mr\",\"Al\",\"\",\"Bo\",\"\"\r\n" +      // 20 bytes
+                      "\"Mr\",\"Al\",\"\",\"Bob\",\"\"\r\n" +     // 21 bytes
+                      "\"\",\"Cyd\",\"\",\"Dorn\",\"\"";
+  RunOutcome run = h.Convert(WriteExport(bytes));
+  EXPECT_EQ(run.finalCaption, "&Convert");
+  std::vector<StoredEntry> entries = h.StoreNow().EntriesOf("from Outlook");
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_EQ(entries[0].display, "Mr Al Bob");
+  EXPECT_EQ(entries[1].display, " Cyd Dorn");
+}
+
+// Ends of a run that show a message.
+struct EarlyEnd {
+  const char* name;
+  const char* faults;
+  const char* message;
+  bool closes;
+  bool scratchWritten;
+};
+
+void PrintTo(const EarlyEnd& c, std::ostream* os) { *os << c.name; }
+
+class ConversionEnds : public Conversion, public testing::WithParamInterface<EarlyEnd> {};
+
+TEST_P(ConversionEnds, ShowsItsMessageAndStopsThere) {
+  const EarlyEnd& c = GetParam();
+  h.SetFaults(c.faults);
+  RunOutcome run = h.Convert(WriteExport(Export({SimpleContact("Ann", "Lee")})));
+  ASSERT_EQ(run.boxes.size(), 1u);
+  EXPECT_EQ(run.boxes[0].caption, "Error");
+  EXPECT_EQ(run.boxes[0].text, c.message);
+  EXPECT_TRUE(run.boxes[0].errorIcon);
+  EXPECT_EQ(run.closeRequested, c.closes);
+  EXPECT_TRUE(run.captions.empty()) << "the caption stays as it was";
+  EXPECT_FALSE(h.FormBusy());
+  EXPECT_EQ(FileExists(h.Path("pvcnvt.cvt")), c.scratchWritten);
+  EXPECT_TRUE(h.StoreNow().entries.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Automation, ConversionEnds,
+    testing::Values(
+        EarlyEnd{"creation", "factory.create=error", "Unable to create OLE link to Postvane!", true, false},
+        EarlyEnd{"login", "session.Login=error", "Unable to access Postvane!", true, false},
+        EarlyEnd{"login_hr", "session.Login=hr:80004005", "Unable to access Postvane!", true, false},
+        EarlyEnd{"book_add_and_item", "books.Add=error,books.item=error",
+                 "Unable to access or create address book!", true, false},
+        EarlyEnd{"books_twice", "account.AddressBooks=unknown",
+                 "Unable to access or create address book!", true, false},
+        EarlyEnd{"root_not_object", "session.RootAccount=notobject",
+                 "Unable to access or create address book!", true, false}),
+    [](const testing::TestParamInfo<EarlyEnd>& info) { return std::string(info.param.name); });
+
+TEST_F(Conversion, BookCreationRefusedFallsBackToLookUpSilently) {
+  std::string path = WriteExport(Export({SimpleContact("Ann", "Lee")}));
+  h.Convert(path);  // the book now exists
+  h.SetFaults("books.Add=error");
+  RunOutcome run = h.Convert(path);
+  EXPECT_TRUE(run.boxes.empty());
+  EXPECT_EQ(run.finalCaption, "&Convert");
+  EXPECT_EQ(h.StoreNow().EntriesOf("from Outlook").size(), 2u);
+}
+
+TEST_F(Conversion, SecondBookOfTheSameNameBecomesTheTarget) {
+  std::string path = WriteExport(Export({SimpleContact("Ann", "Lee")}));
+  h.Convert(path);
+  h.SetEnv("POSTVANE_DUPLICATE_BOOKS", "1");
+  h.Convert(path);
+  Store store = h.StoreNow();
+  ASSERT_EQ(store.books.size(), 2u);
+  ASSERT_EQ(store.entries.size(), 2u);
+  EXPECT_NE(store.entries[0].book, store.entries[1].book);
+}
+
+TEST_F(Conversion, ExportThatCannotBeOpenedChangesNothing) {
+  struct Case {
+    const char* name;
+    std::string path;
+  } cases[] = {
+      {"missing file", h.Path("missing.csv")},
+      {"empty file name box", ""},
+      {"path longer than 259 characters", h.Path(std::string(260, 'a') + ".csv")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RunOutcome run = h.Convert(c.path);
+    ASSERT_EQ(run.boxes.size(), 1u);
+    EXPECT_EQ(run.boxes[0].caption, "Error");
+    EXPECT_EQ(run.boxes[0].text, "Unable to open import file.");
+    EXPECT_FALSE(run.closeRequested);
+    EXPECT_TRUE(run.captions.empty());
+  }
+  EXPECT_TRUE(h.Journal().empty()) << "no automation step runs";
+  EXPECT_TRUE(ProgramDir.empty());
+}
+
+TEST_F(Conversion, ScratchFileThatCannotBeCreatedEndsTheProgram) {
+  std::string path = WriteExport(Export({SimpleContact("Ann", "Lee")}));
+  ASSERT_TRUE(CreateDirectoryA(h.Path("pvcnvt.cvt").c_str(), nullptr));
+  RunOutcome run = h.Convert(path);
+  ASSERT_EQ(run.boxes.size(), 1u);
+  EXPECT_EQ(run.boxes[0].text, "Unable to create output file!");
+  EXPECT_TRUE(run.closeRequested);
+  EXPECT_TRUE(run.captions.empty());
+  EXPECT_TRUE(h.StoreNow().entries.empty());
+}
+
+TEST_F(Conversion, ExportNamedLikeTheScratchFileIsNeverOverwritten) {
+  std::string path = WriteExport(Export({SimpleContact("Ann", "Lee")}), "pvcnvt.cvt");
+  // Spelled differently: the same file all the same.
+  std::string otherSpelling = h.folder() + "\\.\\PVCNVT.CVT";
+  RunOutcome run = h.Convert(otherSpelling);
+  ASSERT_EQ(run.boxes.size(), 1u);
+  EXPECT_EQ(run.boxes[0].text, "Unable to create output file!");
+  EXPECT_TRUE(run.closeRequested);
+  EXPECT_TRUE(h.StoreNow().entries.empty());
+  (void)path;  // its bytes are checked on tear-down
+}
+
+TEST_F(Conversion, RootAccountFailureGoesToTheExceptionBox) {
+  h.SetFaults("session.RootAccount=error");
+  RunOutcome run = h.Convert(WriteExport(Export({SimpleContact("Ann", "Lee")})));
+  ASSERT_EQ(run.boxes.size(), 1u);
+  EXPECT_EQ(run.boxes[0].caption, "Cardferry");
+  EXPECT_TRUE(run.boxes[0].errorIcon);
+  EXPECT_FALSE(run.boxes[0].text.empty());
+  EXPECT_EQ(run.boxes[0].text.back(), '.');
+  EXPECT_FALSE(run.closeRequested);
+  EXPECT_TRUE(run.captions.empty());
+  EXPECT_FALSE(FileExists(h.Path("pvcnvt.cvt")));
+}
+
+TEST_F(Conversion, EntryRefusedOnTheThirdContactStopsTheImport) {
+  h.SetFaults("entries.Add#3=error");
+  std::string path = WriteExport(Export({SimpleContact("A", "One"), SimpleContact("B", "Two"),
+                                         SimpleContact("C", "Three"), SimpleContact("D", "Four")}));
+  RunOutcome run = h.Convert(path);
+  ASSERT_EQ(run.boxes.size(), 1u);
+  EXPECT_EQ(run.boxes[0].caption, "Cardferry");
+  EXPECT_FALSE(run.closeRequested);
+  EXPECT_EQ(run.finalCaption, "Converting to Postvane, please wait.");
+  EXPECT_TRUE(h.FormBusy());
+  std::vector<StoredEntry> entries = h.StoreNow().EntriesOf("from Outlook");
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_EQ(entries[1].display, " B Two");
+
+  // The window is still usable: the next run goes through and clears the
+  // busy cursor.
+  h.SetFaults("");
+  RunOutcome again = h.Convert(path);
+  EXPECT_TRUE(again.boxes.empty());
+  EXPECT_FALSE(h.FormBusy());
+}
+
+TEST_F(Conversion, UnknownMemberIsNamedInTheExceptionBox) {
+  h.SetFaults("book.AddressBookEntries=unknown");
+  RunOutcome run = h.Convert(WriteExport(Export({SimpleContact("Ann", "Lee")})));
+  ASSERT_EQ(run.boxes.size(), 1u);
+  EXPECT_EQ(run.boxes[0].text, "Method 'AddressBookEntries' not supported by automation object.");
+}
+
+TEST_F(Conversion, RefusedFieldEndsThatEntrysFieldsSilently) {
+  h.SetFaults("fields.add:Department#1=error");
+  RunOutcome run = h.Convert(WriteExport(Export({SimpleContact("A", "One"), SimpleContact("B", "Two")})));
+  EXPECT_TRUE(run.boxes.empty());
+  EXPECT_EQ(run.finalCaption, "&Convert");
+  std::vector<StoredEntry> entries = h.StoreNow().EntriesOf("from Outlook");
+  ASSERT_EQ(entries.size(), 2u);
+  std::vector<std::string> firstNames;
+  for (const auto& f : entries[0].fields) firstNames.push_back(f.first);
+  EXPECT_EQ(firstNames, (std::vector<std::string>{"Title", "First Name", "Last Name", "Organization"}));
+  EXPECT_EQ(entries[1].fields.size(), 17u);
+}
+
+TEST_F(Conversion, FailingFieldsCallActsLikeARefusedField) {
+  h.SetFaults("entry.Fields#5=hr:80004005");
+  h.Convert(WriteExport(Export({SimpleContact("A", "One")})));
+  std::vector<StoredEntry> entries = h.StoreNow().EntriesOf("from Outlook");
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].fields.size(), 4u);
+}
+
+TEST_F(Conversion, TextRewrittenByTheServerIsWhatTheNextRowSends) {
+  h.SetFaults("fields.add:Office Phone Number=rewrite:555-9999");
+  h.Convert(WriteExport(Export({SimpleContact("A", "One")})));
+  std::vector<StoredEntry> entries = h.StoreNow().EntriesOf("from Outlook");
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].Field("Office Phone Number"), "555-0100");
+  EXPECT_EQ(entries[0].Field("Phone Number"), "555-9999");
+}
+
+}  // namespace

@@ -68,6 +68,7 @@ HWND TApplication::Handle() {
                             WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,
                             GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2,
                             0, 0, nullptr, nullptr, instance, nullptr);
+  if (handle_ && wc.hIcon) SendMessageA(handle_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(wc.hIcon));
   return handle_;
 }
 
@@ -79,6 +80,20 @@ LRESULT CALLBACK TApplication::AppWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM
       // Closing the task-bar button closes the main form.
       if (main) main->Close();
       return 0;
+    case WM_SIZE:
+      // The main form goes to the task bar with the application and comes
+      // back with it.
+      if (wp == SIZE_MINIMIZED && mainWindow && IsWindowVisible(mainWindow)) {
+        Application->hiddenByMinimize_ = true;
+        ShowWindow(mainWindow, SW_HIDE);
+      } else if (wp != SIZE_MINIMIZED && Application->hiddenByMinimize_) {
+        Application->hiddenByMinimize_ = false;
+        if (mainWindow) {
+          ShowWindow(mainWindow, SW_SHOW);
+          SetActiveWindow(mainWindow);
+        }
+      }
+      break;
     case WM_ACTIVATE:
       if (LOWORD(wp) != WA_INACTIVE && !HIWORD(wp) && mainWindow && IsWindowVisible(mainWindow) &&
           IsWindowEnabled(mainWindow)) {
@@ -121,9 +136,14 @@ void TApplication::Run() {
   }
   bool minimized = show == SW_SHOWMINIMIZED || show == SW_MINIMIZE ||
                    show == SW_SHOWMINNOACTIVE || show == SW_FORCEMINIMIZE;
-  ShowWindow(app, SW_SHOWNOACTIVATE);
-  mainForm_->Show(minimized ? SW_SHOWNORMAL : show);
-  if (minimized) ShowWindow(app, SW_MINIMIZE);
+  if (minimized) {
+    // The main form first shows when the application is restored.
+    hiddenByMinimize_ = true;
+    ShowWindow(app, SW_SHOWMINNOACTIVE);
+  } else {
+    ShowWindow(app, SW_SHOWNOACTIVATE);
+    mainForm_->Show(show);
+  }
 
   MSG msg;
   while (GetMessageA(&msg, nullptr, 0, 0) > 0) Dispatch(msg);

@@ -164,6 +164,10 @@ void TForm::CreateForm(const char* className, const std::string& caption, const 
     throw Exception(kCannotCreateWindow);
   }
   SendMessageA(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+  // The icon on the window itself too, so the window manager and the task
+  // bar show it.
+  if (wc.hIcon) SendMessageA(handle_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(wc.hIcon));
+  if (wc.hIconSm) SendMessageA(handle_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(wc.hIconSm));
 }
 
 void TForm::Show(int showCommand) {

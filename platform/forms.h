@@ -268,6 +268,7 @@ class TApplication {
   bool comInitialized_ = false;
   bool running_ = false;
   bool terminated_ = false;
+  bool hiddenByMinimize_ = false;
   TForm* mainForm_ = nullptr;
   HWND handle_ = nullptr;
 };

@@ -80,6 +80,8 @@ struct Escaping {
   const char* shown;
 };
 
+void PrintTo(const Escaping& what, std::ostream* os) { *os << what.name; }
+
 class ExceptionBox : public ::testing::TestWithParam<Escaping> {};
 
 TEST_P(ExceptionBox, ShowsTheMessageUnderTheTitleAndTheWindowGoesOn) {

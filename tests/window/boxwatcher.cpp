@@ -27,10 +27,16 @@ BOOL CALLBACK AddWindow(HWND hwnd, LPARAM out) {
   return TRUE;
 }
 
+struct WindowsOf {
+  DWORD pid;
+  std::vector<HWND> found;
+};
+
 BOOL CALLBACK AddProcessWindow(HWND hwnd, LPARAM out) {
+  auto* windows = reinterpret_cast<WindowsOf*>(out);
   DWORD pid = 0;
   GetWindowThreadProcessId(hwnd, &pid);
-  if (pid == GetCurrentProcessId() && IsWindowVisible(hwnd)) AddWindow(hwnd, out);
+  if (pid == windows->pid && IsWindowVisible(hwnd)) windows->found.push_back(hwnd);
   return TRUE;
 }
 
@@ -40,17 +46,17 @@ std::vector<HWND> Children(HWND parent) {
   return found;
 }
 
-std::vector<HWND> ProcessWindows() {
-  std::vector<HWND> found;
-  EnumWindows(AddProcessWindow, reinterpret_cast<LPARAM>(&found));
-  return found;
-}
-
 }  // namespace
 
-std::vector<HWND> ProcessDialogs() {
+std::vector<HWND> ProcessWindows(DWORD pid) {
+  WindowsOf windows{pid, {}};
+  EnumWindows(AddProcessWindow, reinterpret_cast<LPARAM>(&windows));
+  return windows.found;
+}
+
+std::vector<HWND> ProcessDialogs(DWORD pid) {
   std::vector<HWND> dialogs;
-  for (HWND hwnd : ProcessWindows()) {
+  for (HWND hwnd : ProcessWindows(pid)) {
     if (ClassOf(hwnd) == "#32770") dialogs.push_back(hwnd);
   }
   return dialogs;
@@ -76,6 +82,7 @@ SeenBox ReadBox(HWND box) {
     LONG style = GetWindowLongA(child, GWL_STYLE);
     if (cls == "Static" && (style & SS_TYPEMASK) == SS_ICON) {
       HICON shown = reinterpret_cast<HICON>(SendMessageA(child, STM_GETICON, 0, 0));
+      if (shown) seen.hasIcon = true;
       if (shown && shown == error) seen.errorIcon = true;
     }
     if (cls == "Button" && IsWindowVisible(child)) {
@@ -86,7 +93,9 @@ SeenBox ReadBox(HWND box) {
   HWND ok = GetDlgItem(box, IDOK);
   seen.okIsDefault = ok && (GetWindowLongA(ok, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
   seen.othersDisabled = true;
-  for (HWND other : ProcessWindows()) {
+  DWORD pid = 0;
+  GetWindowThreadProcessId(box, &pid);
+  for (HWND other : ProcessWindows(pid)) {
     if (other != box && IsWindowEnabled(other)) seen.othersDisabled = false;
   }
   return seen;
@@ -113,7 +122,8 @@ void AnswerBox(HWND box, Answer how) {
   }
 }
 
-BoxWatcher::BoxWatcher(Answer how) : answer_(how), thread_([this] { Watch(); }) {}
+BoxWatcher::BoxWatcher(Answer how, DWORD pid)
+    : answer_(how), pid_(pid), thread_([this] { Watch(); }) {}
 
 BoxWatcher::~BoxWatcher() {
   stop_ = true;
@@ -136,7 +146,7 @@ void BoxWatcher::Watch() {
   };
   std::vector<Pending> pending;
   while (!stop_) {
-    for (HWND dialog : ProcessDialogs()) {
+    for (HWND dialog : ProcessDialogs(pid_)) {
       if (!IsMessageBox(dialog)) continue;
       bool known = false;
       for (Pending& p : pending) {

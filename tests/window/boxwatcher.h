@@ -1,7 +1,7 @@
-// Finds and answers the message boxes of this process, as a user would: a
-// thread that watches for dialog windows (class #32770), reads what they
-// show and closes them. Other dialogs, such as the Open dialog, are left
-// alone.
+// Finds and answers the message boxes of a process (this one, or a program
+// the test started), as a user would: a thread that watches for dialog
+// windows (class #32770), reads what they show and closes them. Other
+// dialogs, such as the Open dialog, are left alone.
 #pragma once
 #include <windows.h>
 
@@ -21,15 +21,18 @@ enum class Answer { OkButton, Enter, Escape, CloseBox };
 struct SeenBox {
   std::string caption;
   std::string text;
-  bool errorIcon = false;    // the system's error icon
+  bool errorIcon = false;    // the system's error icon (told only in this process)
+  bool hasIcon = false;      // an icon at all
   int buttons = 0;           // push buttons in the box
   bool okIsDefault = false;  // the OK button is the default button
   bool othersDisabled = false;  // every other visible window of the process took no input
   RECT rect = {0, 0, 0, 0};  // on the screen
 };
 
-// The visible dialog windows of this process, topmost first.
-std::vector<HWND> ProcessDialogs();
+// The visible top-level windows of a process, topmost first.
+std::vector<HWND> ProcessWindows(DWORD pid = GetCurrentProcessId());
+// Its visible dialog windows, topmost first.
+std::vector<HWND> ProcessDialogs(DWORD pid = GetCurrentProcessId());
 // A message box: a dialog with the static text of id 0xFFFF and no edit box.
 bool IsMessageBox(HWND dialog);
 SeenBox ReadBox(HWND box);
@@ -49,7 +52,7 @@ bool WaitFor(Pred pred, DWORD timeoutMs = 20000) {
 
 class BoxWatcher {
  public:
-  explicit BoxWatcher(Answer how = Answer::OkButton);
+  explicit BoxWatcher(Answer how = Answer::OkButton, DWORD pid = GetCurrentProcessId());
   ~BoxWatcher();
   BoxWatcher(const BoxWatcher&) = delete;
   BoxWatcher& operator=(const BoxWatcher&) = delete;
@@ -65,6 +68,7 @@ class BoxWatcher {
   void Watch();
 
   std::atomic<Answer> answer_;
+  DWORD pid_;
   std::atomic<bool> stop_{false};
   mutable std::mutex mutex_;
   std::vector<SeenBox> boxes_;

@@ -47,6 +47,7 @@ TEST(MainWindow, WindowAsLaidOut) {
   }
   EXPECT_EQ(GetClassLongPtrA(form, GCLP_HBRBACKGROUND), COLOR_BTNFACE + 1);
   EXPECT_EQ(GetMenu(form), nullptr);
+  EXPECT_NE(SendMessageA(form, WM_GETICON, ICON_BIG, 0), 0) << "the program's icon";
 
   LOGFONTA font;
   HFONT shown = reinterpret_cast<HFONT>(SendMessageA(form, WM_GETFONT, 0, 0));

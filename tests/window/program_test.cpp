@@ -1,0 +1,248 @@
+// Cardferry.exe as the user starts it: started as a process of its own and
+// driven from here with window messages.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/window/boxwatcher.h"
+#include "tests/window/program.h"
+
+namespace windowtest {
+namespace {
+
+const std::string kExe = CARDFERRY_EXE;
+
+std::string Text(HWND hwnd) {
+  char text[512] = {};
+  GetWindowTextA(hwnd, text, sizeof text);
+  return text;
+}
+
+TEST(Program, StartsWithTheMainWindowInPlaceAndTheFocusInTheFileNameBox) {
+  Program program(kExe);
+  ASSERT_TRUE(program.Started());
+  HWND form = program.MainWindow();
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(Text(form), "Cardferry v1.01");
+  HWND app = GetWindow(form, GW_OWNER);
+  ASSERT_NE(app, nullptr);
+  EXPECT_EQ(Text(app), "Cardferry") << "the task-bar text";
+  EXPECT_TRUE(IsWindowVisible(app));
+
+  RECT r;
+  GetWindowRect(form, &r);
+  int dpi = 96;
+  if (HDC dc = GetDC(nullptr)) {
+    dpi = GetDeviceCaps(dc, LOGPIXELSY);
+    ReleaseDC(nullptr, dc);
+  }
+  EXPECT_EQ(r.left, 241);
+  EXPECT_EQ(r.top, 108);
+  EXPECT_EQ(r.right - r.left, MulDiv(482, dpi, 96));
+  EXPECT_EQ(r.bottom - r.top, MulDiv(321, dpi, 96));
+  EXPECT_FALSE(IsZoomed(form));
+
+  std::vector<HWND> parts = program.Components();
+  ASSERT_EQ(parts.size(), 5u);
+  GUITHREADINFO gui = GUITHREADINFO();
+  gui.cbSize = sizeof gui;
+  ASSERT_TRUE(WaitFor([&] {
+    return GetGUIThreadInfo(GetWindowThreadProcessId(form, nullptr), &gui) &&
+           gui.hwndFocus == parts[0];
+  }));
+  EXPECT_EQ(gui.hwndActive, form);
+}
+
+struct Showing {
+  const char* name;
+  int command;
+  bool maximized;
+  bool minimized;
+};
+
+void PrintTo(const Showing& how, std::ostream* os) { *os << how.name; }
+
+class ProgramShown : public ::testing::TestWithParam<Showing> {};
+
+TEST_P(ProgramShown, AsItWasStarted) {
+  const Showing& how = GetParam();
+  Program program(kExe, how.command);
+  ASSERT_TRUE(program.Started());
+  HWND form = nullptr;
+  HWND app = nullptr;
+  ASSERT_TRUE(WaitFor([&] {
+    form = FindProcessWindow(program.Id(), "TForm1");
+    app = form ? GetWindow(form, GW_OWNER) : nullptr;
+    return app && IsWindowVisible(app) &&
+           (how.minimized ? IsIconic(app) && !IsWindowVisible(form) : IsWindowVisible(form));
+  }));
+  EXPECT_EQ(IsZoomed(form) != FALSE, how.maximized);
+  EXPECT_EQ(IsIconic(app) != FALSE, how.minimized);
+  EXPECT_EQ(IsWindowVisible(form) != FALSE, !how.minimized);
+
+  if (how.minimized) {
+    // Restored from its task-bar button, the window comes back as laid out.
+    PostMessageA(app, WM_SYSCOMMAND, SC_RESTORE, 0);
+    ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(form) != FALSE; }));
+    RECT r;
+    GetWindowRect(form, &r);
+    EXPECT_EQ(r.left, 241);
+    EXPECT_EQ(r.top, 108);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, ProgramShown,
+    ::testing::Values(Showing{"Normal", SW_SHOWNORMAL, false, false},
+                      Showing{"Maximized", SW_SHOWMAXIMIZED, true, false},
+                      Showing{"Minimized", SW_SHOWMINIMIZED, false, true},
+                      Showing{"MinimizedInactive", SW_SHOWMINNOACTIVE, false, true}),
+    [](const ::testing::TestParamInfo<Showing>& info) { return std::string(info.param.name); });
+
+// Minimising the window takes it to the task bar with the application's
+// button; restoring brings it back.
+TEST(Program, MinimisesWithTheApplication) {
+  Program program(kExe);
+  HWND form = program.MainWindow();
+  ASSERT_NE(form, nullptr);
+  HWND app = GetWindow(form, GW_OWNER);
+  PostMessageA(form, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+  ASSERT_TRUE(WaitFor([&] { return IsIconic(app) && !IsWindowVisible(form); }));
+  PostMessageA(app, WM_SYSCOMMAND, SC_RESTORE, 0);
+  ASSERT_TRUE(WaitFor([&] { return !IsIconic(app) && IsWindowVisible(form); }));
+}
+
+struct Closing {
+  const char* name;
+  void (*close)(HWND form);
+};
+
+void PrintTo(const Closing& how, std::ostream* os) { *os << how.name; }
+
+class ProgramClosed : public ::testing::TestWithParam<Closing> {};
+
+TEST_P(ProgramClosed, EndsWithExitCodeZero) {
+  Program program(kExe);
+  HWND form = program.MainWindow();
+  ASSERT_NE(form, nullptr);
+  GetParam().close(form);
+  DWORD code = 1234;
+  ASSERT_TRUE(program.WaitForExit(&code));
+  EXPECT_EQ(code, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, ProgramClosed,
+    ::testing::Values(
+        Closing{"CloseMessage", [](HWND form) { PostMessageA(form, WM_CLOSE, 0, 0); }},
+        Closing{"SystemMenu", [](HWND form) { PostMessageA(form, WM_SYSCOMMAND, SC_CLOSE, 0); }},
+        Closing{"AltF4",
+                [](HWND form) {
+                  LPARAM alt = 0x20000001 | (static_cast<LPARAM>(MapVirtualKeyA(VK_F4, 0)) << 16);
+                  PostMessageA(form, WM_SYSKEYDOWN, VK_F4, alt);
+                  PostMessageA(form, WM_SYSKEYUP, VK_F4, alt | 0xC0000000);
+                }},
+        Closing{"TaskBarButton",
+                [](HWND form) { PostMessageA(GetWindow(form, GW_OWNER), WM_CLOSE, 0, 0); }}),
+    [](const ::testing::TestParamInfo<Closing>& info) { return std::string(info.param.name); });
+
+// The run stops at the first step, before anything of the session, with the
+// export missing: the error box, and the program goes on.
+TEST(Program, MissingExportIsReportedAndTheWindowStays) {
+  Program program(kExe);
+  HWND form = program.MainWindow();
+  ASSERT_NE(form, nullptr);
+  std::vector<HWND> parts = program.Components();
+  ASSERT_EQ(parts.size(), 5u);
+  BoxWatcher watcher(Answer::Enter, program.Id());
+  SendMessageA(parts[0], WM_SETTEXT, 0, reinterpret_cast<LPARAM>("C:\\no such folder\\x.csv"));
+  PostMessageA(parts[1], BM_CLICK, 0, 0);
+  ASSERT_TRUE(watcher.WaitForBoxes(1));
+  ASSERT_TRUE(WaitFor([&] { return ProcessDialogs(program.Id()).empty(); }));
+  std::vector<SeenBox> boxes = watcher.Boxes();
+  EXPECT_EQ(boxes[0].caption, "Error");
+  EXPECT_EQ(boxes[0].text, "Unable to open import file.");
+  EXPECT_TRUE(boxes[0].hasIcon);
+  EXPECT_TRUE(IsWindowVisible(form));
+  EXPECT_EQ(Text(parts[1]), "&Convert File");
+  EXPECT_TRUE(WaitFor([&] { return IsWindowEnabled(form) != FALSE; })) << "left disabled";
+}
+
+// What the program file carries: its icon, the Open button's pictures, the
+// manifest and the version record.
+TEST(ProgramFile, Resources) {
+  std::string path = WindowsPath(kExe);
+  HMODULE file = LoadLibraryExA(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  ASSERT_NE(file, nullptr);
+  auto resource = [&](LPCSTR name, LPCSTR type, DWORD* size) -> const BYTE* {
+    HRSRC found = FindResourceA(file, name, type);
+    if (!found) return nullptr;
+    *size = SizeofResource(file, found);
+    return static_cast<const BYTE*>(LockResource(LoadResource(file, found)));
+  };
+  DWORD size = 0;
+
+#pragma pack(push, 2)
+  struct IconGroup {
+    WORD reserved, type, count;
+    BYTE width, height, colors, reserved2;
+    WORD planes, bits;
+    DWORD bytes;
+    WORD id;
+  };
+#pragma pack(pop)
+  const auto* icon = reinterpret_cast<const IconGroup*>(resource("MAINICON", RT_GROUP_ICON, &size));
+  ASSERT_NE(icon, nullptr) << "no icon";
+  EXPECT_EQ(icon->count, 1);
+  EXPECT_EQ(icon->width, 32);
+  EXPECT_EQ(icon->height, 32);
+  EXPECT_EQ(icon->colors, 16);
+
+  const auto* glyph = reinterpret_cast<const BITMAPINFOHEADER*>(
+      resource(MAKEINTRESOURCEA(100), RT_BITMAP, &size));
+  ASSERT_NE(glyph, nullptr) << "no picture for the Open button";
+  EXPECT_EQ(glyph->biWidth, 32);
+  EXPECT_EQ(glyph->biHeight, 16);
+  EXPECT_EQ(glyph->biBitCount, 4);
+
+  const BYTE* manifest = resource(MAKEINTRESOURCEA(1), RT_MANIFEST, &size);
+  ASSERT_NE(manifest, nullptr) << "no manifest";
+  std::string text(reinterpret_cast<const char*>(manifest), size);
+  EXPECT_NE(text.find("name=\"Microsoft.Windows.Common-Controls\" version=\"6.0.0.0\""),
+            std::string::npos);
+  EXPECT_NE(text.find(">true</dpiAware>"), std::string::npos);
+  FreeLibrary(file);
+
+  DWORD ignored = 0;
+  DWORD length = GetFileVersionInfoSizeA(path.c_str(), &ignored);
+  ASSERT_GT(length, 0u);
+  std::vector<BYTE> version(length);
+  ASSERT_TRUE(GetFileVersionInfoA(path.c_str(), 0, length, version.data()));
+  VS_FIXEDFILEINFO* fixed = nullptr;
+  UINT fixedSize = 0;
+  ASSERT_TRUE(VerQueryValueA(version.data(), "\\", reinterpret_cast<void**>(&fixed), &fixedSize));
+  EXPECT_EQ(fixed->dwFileVersionMS, MAKELONG(0, 1));
+  EXPECT_EQ(fixed->dwFileVersionLS, 0u);
+  EXPECT_EQ(fixed->dwProductVersionMS, MAKELONG(0, 1));
+  EXPECT_EQ(fixed->dwProductVersionLS, 0u);
+  EXPECT_EQ(fixed->dwFileType, static_cast<DWORD>(VFT_APP));
+
+  WORD* translation = nullptr;
+  UINT translationSize = 0;
+  ASSERT_TRUE(VerQueryValueA(version.data(), "\\VarFileInfo\\Translation",
+                             reinterpret_cast<void**>(&translation), &translationSize));
+  ASSERT_GE(translationSize, 4u);
+  EXPECT_EQ(translation[0], 0x0409);
+  EXPECT_EQ(translation[1], 1252);
+  for (const char* name : {"FileDescription", "ProductName", "InternalName", "OriginalFilename"}) {
+    std::string key = std::string("\\StringFileInfo\\040904E4\\") + name;
+    char* value = nullptr;
+    UINT valueSize = 0;
+    if (VerQueryValueA(version.data(), key.c_str(), reinterpret_cast<void**>(&value), &valueSize)) {
+      EXPECT_STREQ(value, "") << name;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace windowtest

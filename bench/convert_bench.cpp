@@ -1,0 +1,109 @@
+// Times one whole conversion in the real main window, in this process: the
+// export path typed into the file name box, Convert clicked, and the clock
+// stopped when the click returns with the caption "&Convert". The stand-in
+// mail client is an in-process server, so the peak working set printed
+// holds its memory too.
+//
+//   convert-bench EXPORT
+#include <windows.h>
+#include <psapi.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+
+#include "app/Form1.h"
+#include "app/globals.h"
+#include "platform/forms.h"
+#include "platform/textfile.h"
+
+namespace {
+
+const char kTitle[] = "Cardferry";
+const char kDoneCaption[] = "&Convert";
+constexpr std::size_t kShortestContactLine = 20;
+constexpr UINT_PTR kBoxTimer = 1;
+
+std::string TextOf(HWND hwnd) {
+  char text[1024] = {};
+  GetWindowTextA(hwnd, text, sizeof text);
+  return text;
+}
+
+// A message box means the run failed: it is told and answered, so that the
+// benchmark ends instead of waiting for a user.
+int boxesSeen = 0;
+BOOL CALLBACK AnswerBox(HWND hwnd, LPARAM) {
+  char name[16] = {};
+  GetClassNameA(hwnd, name, sizeof name);
+  if (std::string(name) != "#32770" || !IsWindowVisible(hwnd)) return TRUE;
+  std::fprintf(stderr, "convert-bench: message box \"%s\": %s\n", TextOf(hwnd).c_str(),
+               TextOf(GetDlgItem(hwnd, 0xFFFF)).c_str());
+  ++boxesSeen;
+  PostMessageA(hwnd, WM_COMMAND, IDOK, 0);
+  return TRUE;
+}
+void CALLBACK WatchBoxes(HWND, UINT, UINT_PTR, DWORD) {
+  EnumThreadWindows(GetCurrentThreadId(), AnswerBox, 0);
+}
+
+// The contact lines the import loop posted: the scratch file's lines after
+// the header that are longer than 20 bytes.
+long ContactLines(const std::string& scratchPath) {
+  platform::TextFile text;
+  text.Reset(scratchPath);
+  std::string line;
+  text.ReadLine(line);
+  long count = 0;
+  while (!text.Eof()) {
+    text.ReadLine(line);
+    if (line.size() > kShortestContactLine) ++count;
+  }
+  text.Close();
+  return count;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: convert-bench EXPORT\n");
+    return 2;
+  }
+  const std::string exportPath = argv[1];
+  forms::Application->Initialize();
+  forms::Application->Title = kTitle;
+  TForm1* form = new TForm1;
+  form->Show();
+  forms::Application->ProcessMessages();
+  SetTimer(nullptr, kBoxTimer, 500, WatchBoxes);
+
+  SetWindowTextA(form->Edit1.Handle(), exportPath.c_str());
+  auto start = std::chrono::steady_clock::now();
+  SendMessageA(form->Button1.Handle(), BM_CLICK, 0, 0);
+  auto stop = std::chrono::steady_clock::now();
+  const std::string caption = TextOf(form->Button1.Handle());
+
+  PROCESS_MEMORY_COUNTERS memory = {};
+  memory.cb = sizeof memory;
+  GetProcessMemoryInfo(GetCurrentProcess(), &memory, sizeof memory);
+
+  int status = 0;
+  if (caption != kDoneCaption || boxesSeen) {
+    std::fprintf(stderr, "convert-bench: the run ended with the caption \"%s\"\n", caption.c_str());
+    status = 1;
+  } else {
+    std::string scratch = exportPath.substr(0, exportPath.find_last_of("\\/")) + "\\pvcnvt.cvt";
+    long contacts = ContactLines(scratch);
+    double seconds = std::chrono::duration<double>(stop - start).count();
+    std::printf("seconds %.6f contacts %ld per-second %.0f peak-working-set %zu\n", seconds,
+                contacts, contacts / seconds, static_cast<std::size_t>(memory.PeakWorkingSetSize));
+  }
+
+  KillTimer(nullptr, kBoxTimer);
+  delete Form1;
+  Form1 = nullptr;
+  ReleaseModuleGlobals();
+  forms::Application->Finalize();
+  return status;
+}

@@ -1,0 +1,56 @@
+// Times the import loop less its posting: the scratch file read line by line
+// as text, the header skipped, and every line of more than 20 bytes scanned
+// into an emptied record. Prints the seconds and what was read.
+//
+//   scan-bench SCRATCH
+#include <chrono>
+#include <cstdio>
+#include <string>
+
+#include "export/contact.h"
+#include "export/scanner.h"
+#include "platform/ioresult.h"
+#include "platform/textfile.h"
+
+namespace {
+// Lines of this many bytes or fewer hold no contact.
+constexpr std::size_t kShortestContactLine = 20;
+const char kDirServerColumn[] = "Directory Server";
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: scan-bench SCRATCH\n");
+    return 2;
+  }
+  auto start = std::chrono::steady_clock::now();
+  platform::TextFile text;
+  text.Reset(argv[1]);
+  if (platform::IOResult() != 0) {
+    std::fprintf(stderr, "scan-bench: cannot open %s\n", argv[1]);
+    return 1;
+  }
+  std::string line;
+  text.ReadLine(line);
+  bool dirServer = line.find(kDirServerColumn) != std::string::npos;
+  long contacts = 0;
+  std::size_t filled = 0;  // keeps the scan's results alive
+  fieldtyp record;
+  while (!text.Eof()) {
+    text.ReadLine(line);
+    if (line.size() <= kShortestContactLine) continue;
+    EmptyRecord(record);
+    ScanContactLine(line, record, dirServer);
+    filled += record[56].size();
+    ++contacts;
+  }
+  text.Close();
+  auto stop = std::chrono::steady_clock::now();
+  if (int code = platform::IOResult()) {
+    std::fprintf(stderr, "scan-bench: I/O result %d\n", code);
+    return 1;
+  }
+  std::printf("seconds %.6f contacts %ld email-bytes %zu\n",
+              std::chrono::duration<double>(stop - start).count(), contacts, filled);
+  return 0;
+}

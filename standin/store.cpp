@@ -66,9 +66,17 @@ std::shared_ptr<Store> Store::Open(const std::wstring& folder, std::wstring& why
   }
 
   std::wstring path = StorePath(folder);
-  HANDLE file = CreateFileW(path.c_str(), FILE_APPEND_DATA,
+  // Written at its end, from the position set once here: a handle for
+  // appending only costs Wine a look at the file's size before every line.
+  // Only this process writes to the store while it holds it open.
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE,
                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                             OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  LARGE_INTEGER start = {};
+  if (file != INVALID_HANDLE_VALUE && !SetFilePointerEx(file, start, nullptr, FILE_END)) {
+    CloseHandle(file);
+    file = INVALID_HANDLE_VALUE;
+  }
   std::shared_ptr<Store> store;
   if (file != INVALID_HANDLE_VALUE) {
     store.reset(new Store(key, file));

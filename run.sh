@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and starts Cardferry in a real window
-# against the stand-in Postvane automation server.
+# against the stand-in Postvane automation server. Without a display it runs
+# the demo on a private Xvfb instead (scripts/demo.sh).
 source "$(dirname "$0")/scripts/common.sh"
 
 ensure_packages
@@ -11,10 +12,9 @@ headless=0
 [ -z "${DISPLAY:-}" ] && headless=1
 ensure_display
 start_wine
-exec_dir=$BUILD/win64/app
-if [ -x "$ROOT/scripts/demo.sh" ] && [ $headless = 1 ]; then
+if [ $headless = 1 ]; then
   "$ROOT/scripts/demo.sh"
 else
-  stage "run: Cardferry.exe (close the window to end)"
-  wine "$exec_dir/Cardferry.exe" </dev/null >"$LOGS/cardferry.log" 2>&1
+  stage "run: Cardferry.exe (a sample export is in samples/; close the window to end)"
+  (cd "$ROOT/samples" && wine "$BUILD/win64/app/Cardferry.exe" </dev/null >"$LOGS/cardferry.log" 2>&1)
 fi

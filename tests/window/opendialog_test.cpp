@@ -4,91 +4,13 @@
 #include <windows.h>
 
 #include <commdlg.h>
-#include <dlgs.h>
-
-#include <functional>
-#include <thread>
 
 #include "tests/window/boxwatcher.h"
+#include "tests/window/dialoguser.h"
 #include "tests/window/formfixture.h"
 
 namespace windowtest {
 namespace {
-
-// What the Open dialog showed when it came up.
-struct SeenDialog {
-  std::string caption;
-  std::string folder;    // the folder it lists
-  std::string fileName;  // the text of its file name box
-  bool readOnlyShown = false;
-  int filters = 0;  // entries in the file type list
-  bool resizable = false;
-};
-
-std::string DialogText(HWND dialog, UINT message) {
-  char text[MAX_PATH * 2] = {};
-  SendMessageA(dialog, message, sizeof text, reinterpret_cast<LPARAM>(text));
-  return text;
-}
-
-HWND FindOpenDialog() {
-  HWND found = nullptr;
-  WaitFor([&] {
-    for (HWND dialog : ProcessDialogs()) {
-      if (!IsMessageBox(dialog)) found = dialog;
-    }
-    return found != nullptr;
-  });
-  return found;
-}
-
-// Waits for the Open dialog on another thread, reads it, then either types a
-// name and confirms it or cancels.
-class DialogUser {
- public:
-  // An empty name cancels.
-  explicit DialogUser(std::string choose)
-      : choose_(std::move(choose)), thread_([this] { Answer(); }) {}
-  ~DialogUser() {
-    if (thread_.joinable()) thread_.join();
-  }
-  const SeenDialog& Seen() {
-    if (thread_.joinable()) thread_.join();
-    return seen_;
-  }
-  bool Found() {
-    if (thread_.joinable()) thread_.join();
-    return found_;
-  }
-
- private:
-  void Answer() {
-    HWND dialog = FindOpenDialog();
-    found_ = dialog != nullptr;
-    if (!dialog) return;
-    char caption[256] = {};
-    GetWindowTextA(dialog, caption, sizeof caption);
-    seen_.caption = caption;
-    seen_.folder = DialogText(dialog, CDM_GETFOLDERPATH);
-    seen_.fileName = DialogText(dialog, CDM_GETSPEC);
-    HWND readOnly = GetDlgItem(dialog, chx1);
-    seen_.readOnlyShown = readOnly && IsWindowVisible(readOnly);
-    seen_.filters = static_cast<int>(SendDlgItemMessageA(dialog, cmb1, CB_GETCOUNT, 0, 0));
-    seen_.resizable = (GetWindowLongA(dialog, GWL_STYLE) & WS_THICKFRAME) != 0;
-    if (choose_.empty()) {
-      PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
-      return;
-    }
-    SendMessageA(dialog, CDM_SETCONTROLTEXT, GetDlgItem(dialog, cmb13) ? cmb13 : edt1,
-                 reinterpret_cast<LPARAM>(choose_.c_str()));
-    PostMessageA(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
-  }
-
-  std::string choose_;
-  SeenDialog seen_;
-  bool found_ = false;
-  std::thread thread_;
-};
 
 // A folder of its own with an export in it, removed afterwards.
 class ExportFolder {
@@ -117,12 +39,6 @@ class ExportFolder {
  private:
   std::string path_;
 };
-
-std::string LongPath(const std::string& path) {
-  char full[MAX_PATH * 2] = {};
-  GetLongPathNameA(path.c_str(), full, sizeof full);
-  return full;
-}
 
 void PressOpen(MainWindow& window) {
   SendMessageA(window.form().BitBtn1.Handle(), BM_CLICK, 0, 0);

@@ -2,6 +2,7 @@
 // driven from here with window messages.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "tests/window/boxwatcher.h"
@@ -51,6 +52,69 @@ TEST(Program, StartsWithTheMainWindowInPlaceAndTheFocusInTheFileNameBox) {
            gui.hwndFocus == parts[0];
   }));
   EXPECT_EQ(gui.hwndActive, form);
+}
+
+// Sets the screen's pixels per inch for programs started from now on, and
+// puts the setting back as it was.
+class ScreenDpiSetting {
+ public:
+  explicit ScreenDpiSetting(DWORD dpi) {
+    RegCreateKeyExA(HKEY_CURRENT_USER, kKey, 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr, &key_,
+                    nullptr);
+    DWORD size = sizeof old_;
+    had_ = RegQueryValueExA(key_, kValue, nullptr, nullptr, reinterpret_cast<BYTE*>(&old_), &size) ==
+           ERROR_SUCCESS;
+    RegSetValueExA(key_, kValue, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dpi), sizeof dpi);
+  }
+  ~ScreenDpiSetting() {
+    if (had_) {
+      RegSetValueExA(key_, kValue, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&old_), sizeof old_);
+    } else {
+      RegDeleteValueA(key_, kValue);
+    }
+    RegCloseKey(key_);
+  }
+
+ private:
+  static constexpr const char* kKey = "Control Panel\\Desktop";
+  static constexpr const char* kValue = "LogPixels";
+  HKEY key_ = nullptr;
+  DWORD old_ = 0;
+  bool had_ = false;
+};
+
+// At 144 pixels per inch the window and every component grow by half; the
+// window keeps its place on the screen.
+TEST(Program, ScalesWithTheScreensDpi) {
+  const int dpi = 144;
+  auto at = [&](int pixelsAt96) { return MulDiv(pixelsAt96, dpi, 96); };
+  std::unique_ptr<Program> program;
+  HWND form = nullptr;
+  {
+    ScreenDpiSetting setting(dpi);
+    program = std::make_unique<Program>(kExe);
+    form = program->MainWindow();
+  }
+  ASSERT_NE(form, nullptr);
+  RECT r;
+  GetWindowRect(form, &r);
+  EXPECT_EQ(r.left, 241);
+  EXPECT_EQ(r.top, 108);
+  EXPECT_EQ(r.right - r.left, at(482));
+  EXPECT_EQ(r.bottom - r.top, at(321));
+
+  const RECT laidOut[] = {{40, 32, 345, 21}, {56, 248, 345, 25}, {392, 32, 65, 25},
+                          {40, 64, 417, 169}, {16, 32, 19, 13}};
+  std::vector<HWND> parts = program->Components();
+  ASSERT_EQ(parts.size(), std::size(laidOut));
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    GetWindowRect(parts[i], &r);
+    MapWindowPoints(nullptr, form, reinterpret_cast<POINT*>(&r), 2);
+    EXPECT_EQ(r.left, at(laidOut[i].left)) << i;
+    EXPECT_EQ(r.top, at(laidOut[i].top)) << i;
+    EXPECT_EQ(r.right - r.left, at(laidOut[i].right)) << i;
+    EXPECT_EQ(r.bottom - r.top, at(laidOut[i].bottom)) << i;
+  }
 }
 
 struct Showing {

@@ -1,0 +1,228 @@
+// Every call Cardferry makes to the mail client, failing on its first and on
+// a later call in each way the stand-in can fail it, with the real program
+// started as a process of its own: what the user is shown, whether the
+// program ends itself, what the address book then holds, and that no object
+// of the mail client is left held once the program has ended.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/faults/driven.h"
+#include "tests/support/files.h"
+#include "tests/support/outlook.h"
+
+namespace faults {
+namespace {
+
+using namespace column;
+
+// Boxes: "Error" is the program's error box, "Cardferry" the exception box.
+const Box kNoSession{"Error", "Unable to create OLE link to Postvane!"};
+const Box kNoLogin{"Error", "Unable to access Postvane!"};
+const Box kNoBook{"Error", "Unable to access or create address book!"};
+Box Escaped(const char* text) { return {"Cardferry", text}; }
+const Box kNotAnObject = Escaped("Variant does not reference an automation object.");
+// The system's text for 0x80004005 (E_FAIL) under Wine.
+const Box kUnspecified = Escaped("Call failed.");
+
+const char kDone[] = "&Convert";
+const char kPosting[] = "Converting to Postvane, please wait.";
+
+struct Case {
+  const char* name;
+  const char* faults;  // POSTVANE_FAIL
+  int runs;            // clicks on Convert, the last one ending the program when it closes
+  std::vector<Box> boxes;  // every box of every run, in order
+  bool closes;             // the program ends itself after its last run
+  const char* caption;     // Convert's caption after the last run, when the window stays
+  // The entries in the book at the end, each as first name and number of fields.
+  std::vector<const char*> entries;
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.faults; }
+
+// Three contacts, posted in this order.
+std::string ThreeContacts() {
+  std::string bytes = OutlookHeader() + "\r\n";
+  for (const char* name : {"Ann", "Bob", "Cy"})
+    bytes += OutlookLine({{kFirst, name}, {kLast, "Example"}, {kEmail, std::string(name) + "@example.com"},
+                          {kPhone, "555-0100"}}) + "\r\n";
+  return bytes;
+}
+
+std::string Summary(const StoredEntry& e) {
+  std::string first = e.display.substr(1, e.display.find(' ', 1) - 1);  // " Ann Example"
+  return first + ":" + std::to_string(e.fields.size());
+}
+
+// clang-format off
+const Case kCases[] = {
+  // Creating the session object: the program says so and ends.
+  {"create_first_error",  "factory.create#1=error",       1, {kNoSession}, true, "", {}},
+  {"create_first_hr",     "factory.create#1=hr:80004005", 1, {kNoSession}, true, "", {}},
+  {"create_second_error", "factory.create#2=error",       2, {kNoSession}, true, "", {"Ann:17", "Bob:17", "Cy:17"}},
+  {"create_second_hr",    "factory.create#2=hr:80004005", 2, {kNoSession}, true, "", {"Ann:17", "Bob:17", "Cy:17"}},
+
+  // Login: the program says so and ends. No result is asked of Login, so a
+  // call that answers no object is no failure.
+  {"login_first_error",      "session.Login#1=error",       1, {kNoLogin}, true, "", {}},
+  {"login_first_hr",         "session.Login#1=hr:80004005", 1, {kNoLogin}, true, "", {}},
+  {"login_first_unknown",    "session.Login#1=unknown",     1, {kNoLogin}, true, "", {}},
+  {"login_first_notobject",  "session.Login#1=notobject",   1, {}, false, kDone, {"Ann:17", "Bob:17", "Cy:17"}},
+  {"login_second_error",     "session.Login#2=error",       2, {kNoLogin}, true, "", {"Ann:17", "Bob:17", "Cy:17"}},
+  {"login_second_hr",        "session.Login#2=hr:80004005", 2, {kNoLogin}, true, "", {"Ann:17", "Bob:17", "Cy:17"}},
+  {"login_second_unknown",   "session.Login#2=unknown",     2, {kNoLogin}, true, "", {"Ann:17", "Bob:17", "Cy:17"}},
+  {"login_second_notobject", "session.Login#2=notobject",   2, {}, false, kDone,
+   {"Ann:17", "Bob:17", "Cy:17", "Ann:17", "Bob:17", "Cy:17"}},
+
+  // The root account: the exception box, the window stays and the next run
+  // goes through. An account that is no object fails both book steps.
+  {"root_first_error",      "session.RootAccount#1=error",       2, {Escaped("The server refused RootAccount.")}, false, kDone, {"Ann:17", "Bob:17", "Cy:17"}},
+  {"root_first_hr",         "session.RootAccount#1=hr:80004005", 2, {kUnspecified}, false, kDone, {"Ann:17", "Bob:17", "Cy:17"}},
+  {"root_first_unknown",    "session.RootAccount#1=unknown",     2, {Escaped("Method 'RootAccount' not supported by automation object.")}, false, kDone, {"Ann:17", "Bob:17", "Cy:17"}},
+  {"root_first_notobject",  "session.RootAccount#1=notobject",   1, {kNoBook}, true, "", {}},
+  {"root_second_error",     "session.RootAccount#2=error",       3, {Escaped("The server refused RootAccount.")}, false, kDone,
+   {"Ann:17", "Bob:17", "Cy:17", "Ann:17", "Bob:17", "Cy:17"}},
+  {"root_second_hr",        "session.RootAccount#2=hr:80004005", 3, {kUnspecified}, false, kDone,
+   {"Ann:17", "Bob:17", "Cy:17", "Ann:17", "Bob:17", "Cy:17"}},
+  {"root_second_unknown",   "session.RootAccount#2=unknown",     3, {Escaped("Method 'RootAccount' not supported by automation object.")}, false, kDone,
+   {"Ann:17", "Bob:17", "Cy:17", "Ann:17", "Bob:17", "Cy:17"}},
+  {"root_second_notobject", "session.RootAccount#2=notobject",   2, {kNoBook}, true, "", {"Ann:17", "Bob:17", "Cy:17"}},
+
+  // The books collection: a failure while creating the book leads to the
+  // look-up, which finds no book on a first run and the book on a second.
+  {"books_first_error",      "account.AddressBooks#1=error",       1, {kNoBook}, true, "", {}},
+  {"books_first_hr",         "account.AddressBooks#1=hr:80004005", 1, {kNoBook}, true, "", {}},
+  {"books_first_unknown",    "account.AddressBooks#1=unknown",     1, {kNoBook}, true, "", {}},
+  {"books_first_notobject",  "account.AddressBooks#1=notobject",   1, {kNoBook}, true, "", {}},
+  {"books_second_error",     "account.AddressBooks#2=error",       2, {}, false, kDone, {"Ann:17", "Bob:17", "Cy:17", "Ann:17", "Bob:17", "Cy:17"}},
+  {"books_second_hr",        "account.AddressBooks#2=hr:80004005", 2, {}, false, kDone, {"Ann:17", "Bob:17", "Cy:17", "Ann:17", "Bob:17", "Cy:17"}},
+  {"books_second_unknown",   "account.AddressBooks#2=unknown",     2, {}, false, kDone, {"Ann:17", "Bob:17", "Cy:17", "Ann:17", "Bob:17", "Cy:17"}},
+  {"books_second_notobject", "account.AddressBooks#2=notobject",   2, {}, false, kDone, {"Ann:17", "Bob:17", "Cy:17", "Ann:17", "Bob:17", "Cy:17"}},
+
+  // Creating the book. A book made but not handed back is no target: the
+  // first contact fails in the exception box, and the next run finds it.
+  // On a second run creating is refused anyway and the look-up follows.
+  {"add_book_first_error",      "books.Add#1=error",       1, {kNoBook}, true, "", {}},
+  {"add_book_first_hr",         "books.Add#1=hr:80004005", 1, {kNoBook}, true, "", {}},
+  {"add_book_first_unknown",    "books.Add#1=unknown",     1, {kNoBook}, true, "", {}},
+  {"add_book_first_notobject",  "books.Add#1=notobject",   2, {kNotAnObject}, false, kDone, {"Ann:17", "Bob:17", "Cy:17"}},
+  {"add_book_second_error",     "books.Add#2=error",       2, {}, false, kDone, {"Ann:17", "Bob:17", "Cy:17", "Ann:17", "Bob:17", "Cy:17"}},
+  {"add_book_second_hr",        "books.Add#2=hr:80004005", 2, {}, false, kDone, {"Ann:17", "Bob:17", "Cy:17", "Ann:17", "Bob:17", "Cy:17"}},
+  {"add_book_second_unknown",   "books.Add#2=unknown",     2, {}, false, kDone, {"Ann:17", "Bob:17", "Cy:17", "Ann:17", "Bob:17", "Cy:17"}},
+  {"add_book_second_notobject", "books.Add#2=notobject",   2, {}, false, kDone, {"Ann:17", "Bob:17", "Cy:17", "Ann:17", "Bob:17", "Cy:17"}},
+
+  // Finding the book: only a second run looks it up (the first one creates it).
+  {"item_first_error",      "books.item#1=error",       2, {kNoBook}, true, "", {"Ann:17", "Bob:17", "Cy:17"}},
+  {"item_first_hr",         "books.item#1=hr:80004005", 2, {kNoBook}, true, "", {"Ann:17", "Bob:17", "Cy:17"}},
+  {"item_first_unknown",    "books.item#1=unknown",     2, {kNoBook}, true, "", {"Ann:17", "Bob:17", "Cy:17"}},
+  {"item_first_notobject",  "books.item#1=notobject",   3, {kNotAnObject}, false, kDone,
+   {"Ann:17", "Bob:17", "Cy:17", "Ann:17", "Bob:17", "Cy:17"}},
+  {"item_second_error",     "books.item#2=error",       3, {kNoBook}, true, "", {"Ann:17", "Bob:17", "Cy:17", "Ann:17", "Bob:17", "Cy:17"}},
+  {"item_second_hr",        "books.item#2=hr:80004005", 3, {kNoBook}, true, "", {"Ann:17", "Bob:17", "Cy:17", "Ann:17", "Bob:17", "Cy:17"}},
+  {"item_second_unknown",   "books.item#2=unknown",     3, {kNoBook}, true, "", {"Ann:17", "Bob:17", "Cy:17", "Ann:17", "Bob:17", "Cy:17"}},
+  {"item_second_notobject", "books.item#2=notobject",   3, {kNotAnObject}, false, kPosting,
+   {"Ann:17", "Bob:17", "Cy:17", "Ann:17", "Bob:17", "Cy:17"}},
+
+  // The entries collection: the run ends at that contact in the exception
+  // box, the entries before it stay, and the next run goes through.
+  {"entries_first_error",      "book.AddressBookEntries#1=error",       2, {Escaped("The server refused AddressBookEntries.")}, false, kDone, {"Ann:17", "Bob:17", "Cy:17"}},
+  {"entries_first_hr",         "book.AddressBookEntries#1=hr:80004005", 2, {kUnspecified}, false, kDone, {"Ann:17", "Bob:17", "Cy:17"}},
+  {"entries_first_unknown",    "book.AddressBookEntries#1=unknown",     2, {Escaped("Method 'AddressBookEntries' not supported by automation object.")}, false, kDone, {"Ann:17", "Bob:17", "Cy:17"}},
+  {"entries_first_notobject",  "book.AddressBookEntries#1=notobject",   2, {kNotAnObject}, false, kDone, {"Ann:17", "Bob:17", "Cy:17"}},
+  {"entries_third_error",      "book.AddressBookEntries#3=error",       2, {Escaped("The server refused AddressBookEntries.")}, false, kDone,
+   {"Ann:17", "Bob:17", "Ann:17", "Bob:17", "Cy:17"}},
+  {"entries_third_hr",         "book.AddressBookEntries#3=hr:80004005", 2, {kUnspecified}, false, kDone,
+   {"Ann:17", "Bob:17", "Ann:17", "Bob:17", "Cy:17"}},
+  {"entries_third_unknown",    "book.AddressBookEntries#3=unknown",     2, {Escaped("Method 'AddressBookEntries' not supported by automation object.")}, false, kDone,
+   {"Ann:17", "Bob:17", "Ann:17", "Bob:17", "Cy:17"}},
+  {"entries_third_notobject",  "book.AddressBookEntries#3=notobject",   2, {kNotAnObject}, false, kDone,
+   {"Ann:17", "Bob:17", "Ann:17", "Bob:17", "Cy:17"}},
+
+  // Creating an entry: likewise. An entry made but not handed back gets no
+  // fields, silently, and the import goes on.
+  {"entry_add_first_error",     "entries.Add#1=error",       2, {Escaped("The server refused Add.")}, false, kDone, {"Ann:17", "Bob:17", "Cy:17"}},
+  {"entry_add_first_hr",        "entries.Add#1=hr:80004005", 2, {kUnspecified}, false, kDone, {"Ann:17", "Bob:17", "Cy:17"}},
+  {"entry_add_first_unknown",   "entries.Add#1=unknown",     2, {Escaped("Method 'Add' not supported by automation object.")}, false, kDone, {"Ann:17", "Bob:17", "Cy:17"}},
+  {"entry_add_first_notobject", "entries.Add#1=notobject",   1, {}, false, kDone, {"Ann:0", "Bob:17", "Cy:17"}},
+  {"entry_add_third_error",     "entries.Add#3=error",       2, {Escaped("The server refused Add.")}, false, kDone,
+   {"Ann:17", "Bob:17", "Ann:17", "Bob:17", "Cy:17"}},
+  {"entry_add_third_hr",        "entries.Add#3=hr:80004005", 2, {kUnspecified}, false, kDone,
+   {"Ann:17", "Bob:17", "Ann:17", "Bob:17", "Cy:17"}},
+  {"entry_add_third_unknown",   "entries.Add#3=unknown",     2, {Escaped("Method 'Add' not supported by automation object.")}, false, kDone,
+   {"Ann:17", "Bob:17", "Ann:17", "Bob:17", "Cy:17"}},
+  {"entry_add_third_notobject", "entries.Add#3=notobject",   1, {}, false, kDone, {"Ann:17", "Bob:17", "Cy:0"}},
+
+  // An entry's fields: a failure ends that entry's fields silently. Call 20
+  // is the third row of the second contact.
+  {"fields_first_error",      "entry.Fields#1=error",        1, {}, false, kDone, {"Ann:0", "Bob:17", "Cy:17"}},
+  {"fields_first_hr",         "entry.Fields#1=hr:80004005",  1, {}, false, kDone, {"Ann:0", "Bob:17", "Cy:17"}},
+  {"fields_first_unknown",    "entry.Fields#1=unknown",      1, {}, false, kDone, {"Ann:0", "Bob:17", "Cy:17"}},
+  {"fields_first_notobject",  "entry.Fields#1=notobject",    1, {}, false, kDone, {"Ann:0", "Bob:17", "Cy:17"}},
+  {"fields_later_error",      "entry.Fields#20=error",       1, {}, false, kDone, {"Ann:17", "Bob:2", "Cy:17"}},
+  {"fields_later_hr",         "entry.Fields#20=hr:80004005", 1, {}, false, kDone, {"Ann:17", "Bob:2", "Cy:17"}},
+  {"fields_later_unknown",    "entry.Fields#20=unknown",     1, {}, false, kDone, {"Ann:17", "Bob:2", "Cy:17"}},
+  {"fields_later_notobject",  "entry.Fields#20=notobject",   1, {}, false, kDone, {"Ann:17", "Bob:2", "Cy:17"}},
+
+  // Setting one field: likewise; no result is asked of add.
+  {"field_add_first_error",     "fields.add#1=error",        1, {}, false, kDone, {"Ann:0", "Bob:17", "Cy:17"}},
+  {"field_add_first_hr",        "fields.add#1=hr:80004005",  1, {}, false, kDone, {"Ann:0", "Bob:17", "Cy:17"}},
+  {"field_add_first_unknown",   "fields.add#1=unknown",      1, {}, false, kDone, {"Ann:0", "Bob:17", "Cy:17"}},
+  {"field_add_first_notobject", "fields.add#1=notobject",    1, {}, false, kDone, {"Ann:17", "Bob:17", "Cy:17"}},
+  {"field_add_later_error",     "fields.add#20=error",       1, {}, false, kDone, {"Ann:17", "Bob:2", "Cy:17"}},
+  {"field_add_later_hr",        "fields.add#20=hr:80004005", 1, {}, false, kDone, {"Ann:17", "Bob:2", "Cy:17"}},
+  {"field_add_later_unknown",   "fields.add#20=unknown",     1, {}, false, kDone, {"Ann:17", "Bob:2", "Cy:17"}},
+  {"field_add_later_notobject", "fields.add#20=notobject",   1, {}, false, kDone, {"Ann:17", "Bob:17", "Cy:17"}},
+};
+// clang-format on
+
+class ConversationFault : public testing::TestWithParam<Case> {
+ protected:
+  void SetUp() override { folder_ = NewTempFolder("fault"); }
+  void TearDown() override { RemoveTree(folder_); }
+  std::string folder_;
+};
+
+TEST_P(ConversationFault, EndsAsDesignedAndLeavesNothingHeld) {
+  const Case& c = GetParam();
+  const std::string exportPath = folder_ + "\\contacts.csv";
+  const std::string exportBytes = ThreeContacts();
+  WriteBytes(exportPath, exportBytes);
+
+  DrivenProgram program(folder_, c.faults);
+  ASSERT_TRUE(program.Started());
+
+  std::vector<Box> boxes;
+  RunEnd last;
+  for (int run = 1; run <= c.runs; ++run) {
+    SCOPED_TRACE("run " + std::to_string(run));
+    last = program.Convert(exportPath);
+    ASSERT_FALSE(last.timedOut);
+    boxes.insert(boxes.end(), last.boxes.begin(), last.boxes.end());
+    if (run < c.runs) {
+      ASSERT_FALSE(last.programEnded) << "the program ended too early";
+    }
+  }
+  EXPECT_EQ(boxes, c.boxes);
+  EXPECT_EQ(last.programEnded, c.closes);
+  if (!c.closes) {
+    EXPECT_EQ(last.caption, c.caption);
+  }
+
+  DWORD exitCode = 1;
+  ASSERT_TRUE(program.Close(&exitCode));
+  EXPECT_EQ(exitCode, 0u);
+  EXPECT_EQ(program.LiveAtDetach(), 0) << "objects of the mail client still held at the end";
+  EXPECT_EQ(ReadBytes(exportPath), exportBytes);
+
+  std::vector<std::string> entries;
+  for (const StoredEntry& e : program.StoreNow().EntriesOf("from Outlook")) entries.push_back(Summary(e));
+  EXPECT_EQ(entries, std::vector<std::string>(c.entries.begin(), c.entries.end()));
+}
+
+INSTANTIATE_TEST_SUITE_P(EachCall, ConversationFault, testing::ValuesIn(kCases),
+                         [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace faults

@@ -10,12 +10,9 @@
 
 #include "tests/faults/driven.h"
 #include "tests/support/files.h"
-#include "tests/support/outlook.h"
 
 namespace faults {
 namespace {
-
-using namespace column;
 
 // Boxes: "Error" is the program's error box, "Cardferry" the exception box.
 const Box kNoSession{"Error", "Unable to create OLE link to Postvane!"};
@@ -41,15 +38,6 @@ struct Case {
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.faults; }
-
-// Three contacts, posted in this order.
-std::string ThreeContacts() {
-  std::string bytes = OutlookHeader() + "\r\n";
-  for (const char* name : {"Ann", "Bob", "Cy"})
-    bytes += OutlookLine({{kFirst, name}, {kLast, "Example"}, {kEmail, std::string(name) + "@example.com"},
-                          {kPhone, "555-0100"}}) + "\r\n";
-  return bytes;
-}
 
 std::string Summary(const StoredEntry& e) {
   std::string first = e.display.substr(1, e.display.find(' ', 1) - 1);  // " Ann Example"
@@ -187,7 +175,7 @@ class ConversationFault : public testing::TestWithParam<Case> {
 TEST_P(ConversationFault, EndsAsDesignedAndLeavesNothingHeld) {
   const Case& c = GetParam();
   const std::string exportPath = folder_ + "\\contacts.csv";
-  const std::string exportBytes = ThreeContacts();
+  const std::string exportBytes = ContactsExport({"Ann", "Bob", "Cy"});
   WriteBytes(exportPath, exportBytes);
 
   DrivenProgram program(folder_, c.faults);

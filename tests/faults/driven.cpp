@@ -1,9 +1,12 @@
 #include "tests/faults/driven.h"
 
+#include <psapi.h>
+
 #include <ostream>
 
 #include "tests/support/files.h"
 #include "tests/support/json.h"
+#include "tests/support/outlook.h"
 
 namespace faults {
 
@@ -32,6 +35,16 @@ bool Before(DWORD deadline) { return static_cast<LONG>(deadline - GetTickCount()
 
 void PrintTo(const Box& box, std::ostream* os) {
   *os << "[" << box.caption << "] \"" << box.text << "\"";
+}
+
+std::string ContactsExport(const std::vector<std::string>& firstNames) {
+  using namespace column;
+  std::string bytes = OutlookHeader() + "\r\n";
+  for (const std::string& name : firstNames)
+    bytes += OutlookLine({{kFirst, name}, {kLast, "Example"}, {kEmail, name + "@example.com"},
+                          {kPhone, "555-0100"}}) +
+             "\r\n";
+  return bytes;
 }
 
 std::string ProgramPath() { return CARDFERRY_EXE; }
@@ -65,6 +78,7 @@ DrivenProgram::DrivenProgram(const std::string& folder, const std::string& fault
   SetEnvironmentVariableA("POSTVANE_DUPLICATE_BOOKS", nullptr);
   program_.reset(new windowtest::Program(ProgramPath()));
   if (!program_->Started()) return;
+  process_ = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, program_->Id());
   watcher_.reset(new windowtest::BoxWatcher(windowtest::Answer::OkButton, program_->Id()));
   HWND form = program_->MainWindow();
   std::vector<HWND> parts = program_->Components();
@@ -77,6 +91,14 @@ DrivenProgram::DrivenProgram(const std::string& folder, const std::string& fault
 DrivenProgram::~DrivenProgram() {
   watcher_.reset();
   program_.reset();  // ends the program if it still runs
+  if (process_) CloseHandle(process_);
+}
+
+std::size_t DrivenProgram::PeakMemory() const {
+  PROCESS_MEMORY_COUNTERS counters = PROCESS_MEMORY_COUNTERS();
+  counters.cb = sizeof counters;
+  if (!process_ || !GetProcessMemoryInfo(process_, &counters, sizeof counters)) return 0;
+  return counters.PeakWorkingSetSize;
 }
 
 bool DrivenProgram::Fence(DWORD deadline) {

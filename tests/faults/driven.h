@@ -50,7 +50,11 @@ class DrivenProgram {
   // False when it does not end; `exitCode` then stays unset.
   bool Close(DWORD* exitCode, DWORD timeoutMs = 30000);
 
+  const std::string& Home() const { return home_; }
   Store StoreNow() const { return ReadStore(home_); }
+  // The most memory the program has had in use so far, in bytes (0 when
+  // the system does not tell).
+  std::size_t PeakMemory() const;
   // The live-object count of the journal's last detach line, or -1 when the
   // stand-in never wrote one.
   int LiveAtDetach() const;
@@ -63,9 +67,14 @@ class DrivenProgram {
   std::string home_, journal_;
   std::unique_ptr<windowtest::Program> program_;
   std::unique_ptr<windowtest::BoxWatcher> watcher_;
+  HANDLE process_ = nullptr;  // for asking after its memory
   HWND form_ = nullptr, edit_ = nullptr, convert_ = nullptr;
   std::size_t boxesSeen_ = 0;
 };
+
+// An export with a contact per first name, in that order: each with the last
+// name "Example", an e-mail address and a telephone number.
+std::string ContactsExport(const std::vector<std::string>& firstNames);
 
 // The path of the program under test.
 std::string ProgramPath();

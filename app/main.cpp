@@ -16,6 +16,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int showCommand) {
   try {
     new TForm1;  // the first form: the main window; it sets Form1
   } catch (...) {
+    Form1 = nullptr;  // the half-made form is gone already
     forms::Application->HandleException();
   }
   forms::Application->Run();

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/bytesearch.h"
+
 namespace {
 
 constexpr std::uint8_t kQuote = '"';
@@ -25,12 +27,6 @@ bool OddQuotes(const std::uint8_t* begin, const std::uint8_t* end) {
   return odd;
 }
 
-// The position of the next byte `b` at or after `from`, or `size`.
-std::size_t Find(const std::uint8_t* data, std::size_t from, std::size_t size, std::uint8_t b) {
-  const void* hit = std::memchr(data + from, b, size - from);
-  return hit ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(hit) - data) : size;
-}
-
 }  // namespace
 
 // Byte for byte: outside quotes every byte is written and a quote then opens
@@ -46,18 +42,14 @@ void CopyDroppingQuotedLineBreaks(platform::ByteFile& from, platform::ByteFile& 
   const std::uint8_t* data = nullptr;
   std::size_t size = 0;
   while (!to.Failed() && (size = from.Buffered(data)) > 0) {
-    std::size_t nextCR = Find(data, 0, size, kCR);
-    std::size_t nextLF = Find(data, 0, size, kLF);
     std::size_t i = 0;
     while (i < size) {
-      std::size_t lineBreak = nextCR < nextLF ? nextCR : nextLF;
+      std::size_t lineBreak = i + platform::FindEither(data + i, size - i, kCR, kLF);
       inQuotes ^= OddQuotes(data + i, data + lineBreak);
       to.Write(data + i, lineBreak - i);
       if (lineBreak == size) break;
       if (!inQuotes) to.WriteByte(data[lineBreak]);
       i = lineBreak + 1;
-      if (nextCR < i) nextCR = Find(data, i, size, kCR);
-      if (nextLF < i) nextLF = Find(data, i, size, kLF);
     }
     from.Skip(size);
   }

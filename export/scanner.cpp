@@ -1,6 +1,6 @@
 #include "export/scanner.h"
 
-#include <cstring>
+#include "platform/bytesearch.h"
 
 namespace {
 
@@ -32,6 +32,12 @@ class LineCursor {
       pos_ = start + 1;
       return true;
     }
+    return ReadFilledValue(slot);
+  }
+
+ private:
+  bool ReadFilledValue(std::string& slot) {
+    const std::size_t start = pos_;
     const char* quote = FindQuote(start);
     if (!quote) return false;
     std::size_t at = static_cast<std::size_t>(quote - text_);
@@ -43,10 +49,13 @@ class LineCursor {
     return ReadEscapedValue(slot);
   }
 
+
  private:
   const char* FindQuote(std::size_t from) const {
     if (from >= size_) return nullptr;
-    return static_cast<const char*>(std::memchr(text_ + from, kQuote, size_ - from));
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text_ + from);
+    std::size_t at = platform::FindByte(bytes, size_ - from, kQuote);
+    return at < size_ - from ? text_ + from + at : nullptr;
   }
   bool IsDoubled(std::size_t quoteAt) const {
     return quoteAt + 1 < size_ && text_[quoteAt + 1] == kQuote;

@@ -1,19 +1,9 @@
 #include "platform/textfile.h"
 
-#include <cstring>
-
+#include "platform/bytesearch.h"
 #include "platform/ioresult.h"
 
 namespace platform {
-namespace {
-
-// The position of the first byte `b` among the first `n` bytes at `p`, or `n`.
-std::size_t Find(const std::uint8_t* p, std::size_t n, std::uint8_t b) {
-  const void* hit = std::memchr(p, b, n);
-  return hit ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(hit) - p) : n;
-}
-
-}  // namespace
 
 void TextFile::ReadLine(std::string& line) {
   line.clear();
@@ -29,10 +19,7 @@ void TextFile::ReadLine(std::string& line) {
       ended_ = file_.Failed();
       return;
     }
-    // The line ends at the first CR or byte 26: the CR is found first, then
-    // a 26 looked for only before it.
-    std::size_t i = Find(p, n, '\r');
-    i = Find(p, i, kEndOfText);
+    std::size_t i = FindEither(p, n, '\r', kEndOfText);
     line.append(reinterpret_cast<const char*>(p), i);
     if (i == n) {
       file_.Skip(n);

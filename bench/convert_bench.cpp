@@ -6,11 +6,13 @@
 //
 //   convert-bench EXPORT
 #include <windows.h>
+#include <commctrl.h>
 #include <psapi.h>
 
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "app/Form1.h"
 #include "app/globals.h"
@@ -47,6 +49,20 @@ void CALLBACK WatchBoxes(HWND, UINT, UINT_PTR, DWORD) {
   EnumThreadWindows(GetCurrentThreadId(), AnswerBox, 0);
 }
 
+// The captions Convert showed, each with the moment it was set: the run's
+// stages, for a breakdown of its time.
+struct Stage {
+  std::string caption;
+  std::chrono::steady_clock::time_point at;
+};
+std::vector<Stage> stages;
+
+LRESULT CALLBACK RecordCaption(HWND w, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR) {
+  if (msg == WM_SETTEXT && lp)
+    stages.push_back({reinterpret_cast<const char*>(lp), std::chrono::steady_clock::now()});
+  return DefSubclassProc(w, msg, wp, lp);
+}
+
 // The contact lines the import loop posted: the scratch file's lines after
 // the header that are longer than 20 bytes.
 long ContactLines(const std::string& scratchPath) {
@@ -61,6 +77,16 @@ long ContactLines(const std::string& scratchPath) {
   }
   text.Close();
   return count;
+}
+
+// The processor time this process has used so far, user and system.
+double ProcessorSeconds() {
+  FILETIME created, ended, kernel, user;
+  GetProcessTimes(GetCurrentProcess(), &created, &ended, &kernel, &user);
+  auto seconds = [](const FILETIME& t) {
+    return ((static_cast<unsigned long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime) / 1e7;
+  };
+  return seconds(kernel) + seconds(user);
 }
 
 }  // namespace
@@ -79,9 +105,13 @@ int main(int argc, char** argv) {
   SetTimer(nullptr, kBoxTimer, 500, WatchBoxes);
 
   SetWindowTextA(form->Edit1.Handle(), exportPath.c_str());
+  SetWindowSubclass(form->Button1.Handle(), RecordCaption, 1, 0);
+  stages.reserve(16);
   auto start = std::chrono::steady_clock::now();
+  double cpuStart = ProcessorSeconds();
   SendMessageA(form->Button1.Handle(), BM_CLICK, 0, 0);
   auto stop = std::chrono::steady_clock::now();
+  double cpu = ProcessorSeconds() - cpuStart;
   const std::string caption = TextOf(form->Button1.Handle());
 
   PROCESS_MEMORY_COUNTERS memory = {};
@@ -96,11 +126,19 @@ int main(int argc, char** argv) {
     std::string scratch = exportPath.substr(0, exportPath.find_last_of("\\/")) + "\\pvcnvt.cvt";
     long contacts = ContactLines(scratch);
     double seconds = std::chrono::duration<double>(stop - start).count();
-    std::printf("seconds %.6f contacts %ld per-second %.0f peak-working-set %zu\n", seconds,
-                contacts, contacts / seconds, static_cast<std::size_t>(memory.PeakWorkingSetSize));
+    std::printf("seconds %.6f cpu %.6f contacts %ld per-second %.0f peak-working-set %zu\n",
+                seconds, cpu, contacts, contacts / seconds,
+                static_cast<std::size_t>(memory.PeakWorkingSetSize));
+    // Each stage from its caption to the next one (the last to the end).
+    for (std::size_t i = 0; i < stages.size(); ++i) {
+      auto end = i + 1 < stages.size() ? stages[i + 1].at : stop;
+      std::printf("  %8.3f s  %s\n", std::chrono::duration<double>(end - stages[i].at).count(),
+                  stages[i].caption.c_str());
+    }
   }
 
   KillTimer(nullptr, kBoxTimer);
+  RemoveWindowSubclass(form->Button1.Handle(), RecordCaption, 1);
   delete Form1;
   Form1 = nullptr;
   ReleaseModuleGlobals();

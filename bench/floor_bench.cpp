@@ -74,6 +74,16 @@ const Field kFields[17] = {
     {L"Mail Stop", L"MS 12"},
 };
 
+// The processor time this process has used so far, user and system.
+double ProcessorSeconds() {
+  FILETIME created, ended, kernel, user;
+  GetProcessTimes(GetCurrentProcess(), &created, &ended, &kernel, &user);
+  auto seconds = [](const FILETIME& t) {
+    return ((static_cast<unsigned long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime) / 1e7;
+  };
+  return seconds(kernel) + seconds(user);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -111,6 +121,7 @@ int main(int argc, char** argv) {
   V_BSTR(&bookArg) = bookName;
 
   auto start = std::chrono::steady_clock::now();
+  double cpuStart = ProcessorSeconds();
   CLSID clsid;
   Check(CLSIDFromProgID(L"BrennicWorkmeshSession", &clsid), "CLSIDFromProgID");
   IDispatch* session = nullptr;
@@ -138,9 +149,11 @@ int main(int argc, char** argv) {
   account->Release();
   session->Release();
   auto stop = std::chrono::steady_clock::now();
+  double cpu = ProcessorSeconds() - cpuStart;
 
   double seconds = std::chrono::duration<double>(stop - start).count();
-  std::printf("seconds %.6f contacts %ld per-second %.0f\n", seconds, contacts, contacts / seconds);
+  std::printf("seconds %.6f cpu %.6f contacts %ld per-second %.0f\n", seconds, cpu, contacts,
+              contacts / seconds);
   SysFreeString(display);
   SysFreeString(email);
   SysFreeString(bookName);

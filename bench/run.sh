@@ -1,0 +1,237 @@
+#!/usr/bin/env bash
+# Builds the benchmarks (Release), makes the exports once, and runs each
+# benchmark side by side with its baseline: the two alternate, several times,
+# and the median of the pairs' ratios is set against the goal.
+#
+#   bench/run.sh            the full run (about 5 minutes once built)
+#   bench/run.sh --quick    smaller exports and fewer runs, for a first look
+source "$(dirname "$0")/../scripts/common.sh"
+
+QUICK=0
+case "${1:-}" in
+  --quick) QUICK=1 ;;
+  "") ;;
+  *) fail "usage: bench/run.sh [--quick]" ;;
+esac
+
+WIN=$BUILD/bench-win64
+NATIVE=$BUILD/bench-native
+DATA=$BUILD/bench-data
+export WINEPREFIX=$WIN/wineprefix
+# The stand-in's store on a memory file system when there is one: its line
+# per call then costs the same from run to run, and a slow disk does not
+# hide what the client itself costs.
+if [ -d /dev/shm ] && [ -w /dev/shm ]; then
+  HOME_DIR=/dev/shm/cardferry-bench-$$
+else
+  HOME_DIR=$DATA/home
+fi
+unset POSTVANE_JOURNAL POSTVANE_FAIL POSTVANE_DUPLICATE_BOOKS
+
+if [ $QUICK = 1 ]; then
+  RUNS=3 COPY_EXPORT=contacts-10000 SCAN_EXPORT=contacts-10000 CONVERT_CONTACTS=10000
+else
+  RUNS=7 COPY_EXPORT=export-100mb SCAN_EXPORT=export-100mb CONVERT_CONTACTS=100000
+fi
+CONVERT_RUNS=$(( RUNS > 5 ? 5 : RUNS ))
+
+# -- Helpers ------------------------------------------------------------------
+
+# Median of the numbers on standard input, one a line.
+median() { sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+# The value after `key` in a line of "key value" pairs.
+field() { awk -v key="$1" '{ for (i = 1; i < NF; i++) if ($i == key) { print $(i + 1); exit } }'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", a / b }'; }
+# verdict VALUE OP GOAL: "met" or "MISSED".
+verdict() { awk -v v="$1" -v op="$2" -v g="$3" 'BEGIN { ok = (op == ">=") ? v >= g : v <= g; print ok ? "met" : "MISSED" }'; }
+winpath() { printf 'Z:%s' "${1//\//\\}"; }
+# Seconds taken by a command, from the shell's clock.
+elapsed() {
+  local t0=$EPOCHREALTIME
+  "$@" >/dev/null
+  awk -v a="$t0" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.6f", b - a }'
+}
+wine_quiet() { wine "$@" 2>>"$LOGS/bench-wine.log"; }
+
+build() {
+  stage "build: bench-native and bench-win64 (Release)"
+  logged bench-configure-native cmake -S "$ROOT" -B "$NATIVE" -G Ninja -DCMAKE_BUILD_TYPE=Release
+  logged bench-build-native cmake --build "$NATIVE" -j "$JOBS" --target copypass-bench scan-bench
+  logged bench-configure-win64 cmake -S "$ROOT" -B "$WIN" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-x86_64.cmake"
+  logged bench-build-win64 cmake --build "$WIN" -j "$JOBS" \
+    --target copypass-bench floor-bench convert-bench postvane_standin
+}
+
+# Each export in a folder of its own, as the scratch file goes beside it.
+make_exports() {
+  local made=0 n
+  for n in 1000 10000 100000; do
+    if [ ! -s "$DATA/contacts-$n/export.csv" ]; then
+      mkdir -p "$DATA/contacts-$n"
+      python3 "$ROOT/bench/make_export.py" "$DATA/contacts-$n/export.csv" --contacts "$n"
+      made=1
+    fi
+  done
+  if [ $QUICK = 0 ] && [ ! -s "$DATA/export-100mb/export.csv" ]; then
+    mkdir -p "$DATA/export-100mb"
+    python3 "$ROOT/bench/make_export.py" "$DATA/export-100mb/export.csv" --megabytes 100
+    made=1
+  fi
+  if [ $made = 1 ]; then stage "data: exports written to $DATA"; else stage "data: exports in $DATA reused"; fi
+}
+
+start_bench_wine() {
+  stage "wine: prefix $WINEPREFIX"
+  mkdir -p "$WINEPREFIX"
+  (setsid wineserver -p </dev/null >/dev/null 2>&1 &)
+  setsid wine wineboot -u </dev/null >"$LOGS/bench-wineboot.log" 2>&1 || true
+  setsid wine regsvr32 /s "$WIN/standin/postvane-standin.dll" </dev/null >"$LOGS/bench-regsvr32.log" 2>&1 \
+    || fail "could not register the stand-in automation server"
+}
+
+finish() {
+  rm -rf "$HOME_DIR"
+  stop_wine
+}
+
+machine() {
+  stage "machine"
+  printf '   %s processors, %s, %s GiB memory, %s\n' "$(nproc)" \
+    "$(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//')" \
+    "$(awk '/MemTotal/ { printf "%.0f", $2 / 1048576 }' /proc/meminfo)" "$(wine --version)"
+  printf '   load average before the runs: %s\n' "$(cut -d' ' -f1-3 /proc/loadavg)"
+}
+
+# -- 1. The copy pass against cp ------------------------------------------------
+
+copy_pass() {
+  local dir=$DATA/$COPY_EXPORT src=$DATA/$COPY_EXPORT/export.csv
+  local scratch=$dir/copy.cvt copy=$dir/copy.cp
+  local bytes; bytes=$(stat -c %s "$src")
+  stage "1. copy pass (Windows build under Wine) against cp, $COPY_EXPORT ($bytes bytes), $RUNS runs each"
+  local ours theirs i r=() o=() c=()
+  # Both once first, so that the file is in the page cache for both.
+  wine_quiet "$WIN/bench/copypass-bench.exe" "$(winpath "$src")" "$(winpath "$scratch")" >/dev/null
+  cp "$src" "$copy"
+  for i in $(seq "$RUNS"); do
+    ours=$(wine_quiet "$WIN/bench/copypass-bench.exe" "$(winpath "$src")" "$(winpath "$scratch")" | field seconds)
+    theirs=$(elapsed cp "$src" "$copy")
+    o+=("$ours") c+=("$theirs") r+=("$(ratio "$theirs" "$ours")")
+  done
+  local mo mc mr
+  mo=$(printf '%s\n' "${o[@]}" | median) mc=$(printf '%s\n' "${c[@]}" | median)
+  mr=$(printf '%s\n' "${r[@]}" | median)
+  awk -v o="$mo" -v c="$mc" -v b="$bytes" 'BEGIN {
+    printf "   copy pass %.3f s (%.0f MB/s)   cp %.3f s (%.0f MB/s)\n", o, b / o / 1e6, c, b / c / 1e6 }'
+  printf '   speed against cp: %s (median of the pairs)   goal >= 0.5   %s\n' "$mr" "$(verdict "$mr" ">=" 0.5)"
+  rm -f "$copy"
+
+  # System calls: strace -c for the whole process, and the calls on the
+  # export's and the scratch file's descriptors picked out by their paths,
+  # which strace -y prints beside each descriptor.
+  local summary=$LOGS/bench-strace-summary.txt trace=$LOGS/bench-strace-files.txt
+  strace -f -c -o "$summary" wine "$WIN/bench/copypass-bench.exe" "$(winpath "$src")" "$(winpath "$scratch")" \
+    >/dev/null 2>>"$LOGS/bench-wine.log"
+  strace -f -y -s 0 -o "$trace" -e trace=read,write,pread64,pwrite64,readv,writev,preadv,pwritev,lseek \
+    wine "$WIN/bench/copypass-bench.exe" "$(winpath "$src")" "$(winpath "$scratch")" >/dev/null 2>>"$LOGS/bench-wine.log"
+  local blocks reads writes others total
+  blocks=$(( (bytes + 65535) / 65536 ))
+  reads=$(grep -v 'resumed>' "$trace" | grep -cE "(read|pread64|readv|preadv)\([0-9]+<$src>" || true)
+  writes=$(grep -v 'resumed>' "$trace" | grep -cE "(write|pwrite64|writev|pwritev)\([0-9]+<$scratch>" || true)
+  others=$(grep -v 'resumed>' "$trace" | grep -E "<($src|$scratch)>" | grep -cvE '^[0-9]+ +(p?read(v|64)?|p?write(v|64)?)\(' || true)
+  total=$(awk '$NF == "total" { print $4 }' "$summary")
+  printf '   system calls: %s reads of the export, %s writes of the scratch file, %s others on them, for %s blocks of 64 KiB\n' \
+    "$reads" "$writes" "$others" "$blocks"
+  printf '   (the whole process, Wine included: %s system calls; strace -c in %s)\n' "$total" "$summary"
+  local met=met
+  [ $(( reads - blocks )) -le 4 ] && [ $(( writes - blocks )) -le 4 ] || met=MISSED
+  printf '   goal: at most one read and one write per block, plus 4   %s\n' "$met"
+  rm -f "$scratch"
+}
+
+# -- 2. The line reader and scanner against Python's csv module -------------------
+
+scan() {
+  local dir=$DATA/$SCAN_EXPORT
+  local scratch=$dir/scan.cvt
+  stage "2. line reader and scanner (native) against Python's csv module, $SCAN_EXPORT after the copy pass, $RUNS runs each"
+  "$NATIVE/bench/copypass-bench" "$dir/export.csv" "$scratch" >/dev/null
+  local ours theirs i r=() o=() p=()
+  python3 "$ROOT/bench/csv_baseline.py" "$scratch" >/dev/null  # the page cache, and Python's own files
+  for i in $(seq "$RUNS"); do
+    ours=$("$NATIVE/bench/scan-bench" "$scratch" | field seconds)
+    theirs=$(python3 "$ROOT/bench/csv_baseline.py" "$scratch" | field seconds)
+    o+=("$ours") p+=("$theirs") r+=("$(ratio "$theirs" "$ours")")
+  done
+  local mo mp mr contacts
+  contacts=$("$NATIVE/bench/scan-bench" "$scratch" | field contacts)
+  mo=$(printf '%s\n' "${o[@]}" | median) mp=$(printf '%s\n' "${p[@]}" | median)
+  mr=$(printf '%s\n' "${r[@]}" | median)
+  awk -v o="$mo" -v p="$mp" -v n="$contacts" 'BEGIN {
+    printf "   scan %.3f s (%.0f contacts/s)   csv module %.3f s (%.0f contacts/s)\n", o, n / o, p, n / p }'
+  printf '   speed against the csv module: %s (median of the pairs)   goal >= 5   %s\n' "$mr" "$(verdict "$mr" ">=" 5)"
+  rm -f "$scratch"
+}
+
+# -- 3. and 4. The whole conversion against the floor; its memory ----------------
+
+convert_once() {
+  rm -rf "$HOME_DIR"
+  POSTVANE_HOME=$(winpath "$HOME_DIR") wine_quiet "$WIN/bench/convert-bench.exe" "$(winpath "$1")"
+}
+floor_once() {
+  rm -rf "$HOME_DIR"
+  POSTVANE_HOME=$(winpath "$HOME_DIR") wine_quiet "$WIN/bench/floor-bench.exe" "$1"
+}
+
+conversion() {
+  local n=$CONVERT_CONTACTS
+  local src=$DATA/contacts-$n/export.csv
+  stage "3. whole conversion (Convert click to \"&Convert\") against the floor of 36 calls a contact, $n contacts, $CONVERT_RUNS runs each"
+  local out floor i r=() rc=() c=() f=() cps=() fps=() peaks=()
+  for i in $(seq "$CONVERT_RUNS"); do
+    out=$(convert_once "$src") || fail "the conversion failed: $out (see $LOGS/bench-wine.log)"
+    floor=$(floor_once "$n") || fail "the floor program failed (see $LOGS/bench-wine.log)"
+    c+=("$(field seconds <<<"$out")") f+=("$(field seconds <<<"$floor")")
+    cps+=("$(field per-second <<<"$out")") fps+=("$(field per-second <<<"$floor")")
+    r+=("$(ratio "$(field seconds <<<"$out")" "$(field seconds <<<"$floor")")")
+    rc+=("$(ratio "$(field cpu <<<"$out")" "$(field cpu <<<"$floor")")")
+    peaks+=("$(field peak-working-set <<<"$out")")
+  done
+  printf '%s\n' "$out" | tail -n +2 | sed 's/^/   last run, by stage:/' | sed 's/:  */: /'
+  local mr mrc
+  mr=$(printf '%s\n' "${r[@]}" | median) mrc=$(printf '%s\n' "${rc[@]}" | median)
+  printf '   conversion %.3f s (%s contacts/s)   floor %.3f s (%s contacts/s)\n' \
+    "$(printf '%s\n' "${c[@]}" | median)" "$(printf '%s\n' "${cps[@]}" | median)" \
+    "$(printf '%s\n' "${f[@]}" | median)" "$(printf '%s\n' "${fps[@]}" | median)"
+  printf '   time against the floor: %s (median of the pairs; processor time %s)   goal <= 1.2   %s\n' \
+    "$mr" "$mrc" "$(verdict "$mr" "<=" 1.2)"
+
+  local small=1000 big=$n
+  stage "4. peak working set: $big contacts against $small contacts (the stand-in's memory included)"
+  local p=()
+  for i in $(seq "$CONVERT_RUNS"); do
+    out=$(convert_once "$DATA/contacts-$small/export.csv") || fail "the conversion failed: $out"
+    p+=("$(field peak-working-set <<<"$out")")
+  done
+  local ps pb mr4
+  ps=$(printf '%s\n' "${p[@]}" | median) pb=$(printf '%s\n' "${peaks[@]}" | median)
+  mr4=$(ratio "$pb" "$ps")
+  awk -v s="$ps" -v b="$pb" -v ns="$small" -v nb="$big" 'BEGIN {
+    printf "   %d contacts: %.1f MiB   %d contacts: %.1f MiB\n", ns, s / 1048576, nb, b / 1048576 }'
+  printf '   growth: %s   goal <= 1.1   %s\n' "$mr4" "$(verdict "$mr4" "<=" 1.1)"
+}
+
+# -- The run --------------------------------------------------------------------
+
+ensure_packages
+build
+make_exports
+trap finish EXIT
+ensure_display
+start_bench_wine
+machine
+copy_pass
+scan
+conversion

@@ -20,26 +20,127 @@ std::string TrimMessage(std::string text) {
   return text;
 }
 
+// Plain ASCII is the same in every ANSI code page that Windows has (the
+// single-byte ones, the double-byte ones, UTF-8): each byte below 0x80 is
+// the UTF-16 unit of the same value. So ASCII text, most of what is sent, is
+// widened and narrowed here directly, and only other text goes through the
+// system's conversion.
+
+// Widens the leading ASCII bytes of `text` into `wide`; answers how many.
+std::size_t WidenAscii(const char* text, std::size_t length, wchar_t* wide) {
+  std::size_t i = 0;
+  for (; i < length; ++i) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x80) break;
+    wide[i] = c;
+  }
+  return i;
+}
+
+// The most bytes that one UTF-16 unit becomes in the ANSI code page.
+std::size_t AnsiBytesPerUnit() {
+  static const std::size_t bytes = [] {
+    CPINFO info;
+    return GetCPInfo(CP_ACP, &info) && info.MaxCharSize > 0 ? info.MaxCharSize : 4u;
+  }();
+  return bytes;
+}
+
+// Converts UTF-16 text into `ansi`, reusing its storage.
+void AssignAnsi(std::string& ansi, const wchar_t* text, std::size_t length) {
+  ansi.resize(length);
+  std::size_t i = 0;
+  for (; i < length && text[i] < 0x80; ++i) ansi[i] = static_cast<char>(text[i]);
+  if (i == length) return;
+  ansi.resize(length * AnsiBytesPerUnit());
+  int n = WideCharToMultiByte(CP_ACP, 0, text, static_cast<int>(length), &ansi[0],
+                              static_cast<int>(ansi.size()), nullptr, nullptr);
+  if (n > 0) {
+    ansi.resize(static_cast<std::size_t>(n));
+    return;
+  }
+  ansi = WideToAnsi(text, length);
+}
+
+// A member name in UTF-16, held without a heap block when it is short.
+class WideName {
+ public:
+  explicit WideName(const char* member) {
+    std::size_t i = 0;
+    for (; i < kShortLength && member[i] != '\0'; ++i) {
+      unsigned char c = static_cast<unsigned char>(member[i]);
+      if (c >= 0x80) break;
+      short_[i] = c;
+    }
+    if (member[i] == '\0') {
+      short_[i] = L'\0';
+      text_ = short_;
+      return;
+    }
+    long_ = AnsiToWide(member, std::strlen(member));
+    text_ = &long_[0];
+  }
+  LPOLESTR Text() { return text_; }
+
+ private:
+  static constexpr std::size_t kShortLength = 63;
+  wchar_t short_[kShortLength + 1];
+  std::wstring long_;
+  LPOLESTR text_;
+};
+
 // An owned BSTR, freed on every path.
 class Bstr {
  public:
   Bstr() = default;
   Bstr(const Bstr&) = delete;
   Bstr& operator=(const Bstr&) = delete;
-  ~Bstr() { SysFreeString(value_); }
+  ~Bstr() {
+    if (value_) SysFreeString(value_);
+  }
 
-  // An empty text gives an empty BSTR, never a null one.
+  // An empty text gives an empty BSTR, never a null one. No ANSI code page
+  // makes more than one UTF-16 unit of a byte, so a BSTR of one unit per
+  // byte takes any text in one pass.
   void Assign(const char* text, std::size_t length) {
     SysFreeString(value_);
-    int wide = length ? MultiByteToWideChar(CP_ACP, 0, text, static_cast<int>(length), nullptr, 0) : 0;
-    value_ = SysAllocStringLen(nullptr, static_cast<UINT>(wide));
-    if (!value_) throw std::bad_alloc();
-    if (wide) MultiByteToWideChar(CP_ACP, 0, text, static_cast<int>(length), value_, wide);
+    value_ = nullptr;
+    const int bytes = static_cast<int>(length);
+    value_ = Allocate(bytes);
+    if (WidenAscii(text, length, value_) == length) return;
+    int wide = MultiByteToWideChar(CP_ACP, 0, text, bytes, value_, bytes);
+    if (wide == bytes) return;  // one unit per byte
+    // A double-byte code page: measured, then converted at its length.
+    SysFreeString(value_);
+    value_ = nullptr;
+    wide = MultiByteToWideChar(CP_ACP, 0, text, bytes, nullptr, 0);
+    value_ = Allocate(wide);
+    if (wide > 0) MultiByteToWideChar(CP_ACP, 0, text, bytes, value_, wide);
+  }
+  // The same for a text that ends at its NUL, measured while widened.
+  void AssignText(const char* text) {
+    std::size_t length = 0;
+    while (text[length] != '\0' && static_cast<unsigned char>(text[length]) < 0x80) ++length;
+    if (text[length] != '\0') {
+      Assign(text, std::strlen(text));
+      return;
+    }
+    SysFreeString(value_);
+    value_ = nullptr;
+    value_ = Allocate(static_cast<int>(length));
+    WidenAscii(text, length, value_);
   }
   BSTR* Address() { return &value_; }
-  std::string ToAnsi() const { return WideToAnsi(value_, SysStringLen(value_)); }
+  // Stores the text now held (the server may have replaced it) into `ansi`.
+  void ToAnsi(std::string& ansi) const { AssignAnsi(ansi, value_, SysStringLen(value_)); }
 
  private:
+  static BSTR Allocate(int units) {
+    BSTR text = SysAllocStringLen(nullptr, static_cast<UINT>(units));
+    if (!text) throw std::bad_alloc();
+    return text;
+  }
+
   BSTR value_ = nullptr;
 };
 
@@ -47,9 +148,9 @@ class Bstr {
 struct ExceptionRecord : EXCEPINFO {
   ExceptionRecord() : EXCEPINFO() {}
   ~ExceptionRecord() {
-    SysFreeString(bstrSource);
-    SysFreeString(bstrDescription);
-    SysFreeString(bstrHelpFile);
+    if (bstrSource) SysFreeString(bstrSource);
+    if (bstrDescription) SysFreeString(bstrDescription);
+    if (bstrHelpFile) SysFreeString(bstrHelpFile);
   }
 };
 
@@ -114,8 +215,8 @@ void LateCall(const AutoObject& object, const char* member, std::initializer_lis
   IDispatch* target = object.Dispatch();
   if (!target) throw EOleError(kNotAnObject);
 
-  std::wstring name = AnsiToWide(member, std::strlen(member));
-  LPOLESTR names[] = {&name[0]};
+  WideName name(member);
+  LPOLESTR names[] = {name.Text()};
   DISPID dispid = DISPID_UNKNOWN;
   HRESULT hr = target->GetIDsOfNames(IID_NULL, names, 1, GetThreadLocale(), &dispid);
   if (hr == DISP_E_UNKNOWNNAME) {
@@ -143,10 +244,10 @@ void LateCall(const AutoObject& object, const char* member, std::initializer_lis
   std::size_t i = 0;
   for (const LateArg& arg : args) {
     VARIANT& v = params[count - 1 - i];
-    VariantInit(&v);
+    v = VARIANT();
     switch (arg.kind) {
       case LateArg::Kind::kText:
-        texts[i].Assign(arg.text, std::strlen(arg.text));
+        texts[i].AssignText(arg.text);
         v.vt = VT_BSTR;
         v.bstrVal = *texts[i].Address();
         break;
@@ -172,7 +273,7 @@ void LateCall(const AutoObject& object, const char* member, std::initializer_lis
 
   i = 0;
   for (const LateArg& arg : args) {
-    if (arg.kind == LateArg::Kind::kTextByRef) *arg.ref = texts[i].ToAnsi();
+    if (arg.kind == LateArg::Kind::kTextByRef) texts[i].ToAnsi(*arg.ref);
     ++i;
   }
 }

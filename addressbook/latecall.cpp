@@ -210,6 +210,10 @@ std::string OleErrorText(HRESULT code) {
   return text;
 }
 
+void OleCheck(HRESULT hr) {
+  if (FAILED(hr)) throw EOleError(OleErrorText(hr));
+}
+
 void LateCall(const AutoObject& object, const char* member, std::initializer_list<LateArg> args,
               AutoObject* result) {
   IDispatch* target = object.Dispatch();
@@ -225,7 +229,7 @@ void LateCall(const AutoObject& object, const char* member, std::initializer_lis
         std::snprintf(&text[0], text.size(), kUnknownMember, member)));
     throw EOleError(text);
   }
-  if (FAILED(hr)) throw EOleError(OleErrorText(hr));
+  OleCheck(hr);
 
   // A call whose result replaces the object called keeps that object alive
   // until the call has returned.
@@ -269,7 +273,7 @@ void LateCall(const AutoObject& object, const char* member, std::initializer_lis
   ExceptionRecord record;
   hr = target->Invoke(dispid, IID_NULL, 0, kind, &block, resultSlot, &record, nullptr);
   if (hr == DISP_E_EXCEPTION) throw EOleError(ServerErrorText(record));
-  if (FAILED(hr)) throw EOleError(OleErrorText(hr));
+  OleCheck(hr);
 
   i = 0;
   for (const LateArg& arg : args) {

@@ -65,6 +65,9 @@ class EOleError : public forms::Exception {
 void LateCall(const AutoObject& object, const char* member, std::initializer_list<LateArg> args,
               AutoObject* result);
 
+// Throws EOleError for a failing result.
+void OleCheck(HRESULT hr);
+
 // The text of an automation failure code: the system's message, or
 // "OLE error XXXXXXXX".
 std::string OleErrorText(HRESULT code);

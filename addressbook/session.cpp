@@ -10,12 +10,10 @@ const wchar_t kProgId[] = L"BrennicWorkmeshSession";
 
 void CreateSessionObject() {
   CLSID clsid;
-  HRESULT hr = CLSIDFromProgID(kProgId, &clsid);
-  if (FAILED(hr)) throw EOleError(OleErrorText(hr));
+  OleCheck(CLSIDFromProgID(kProgId, &clsid));
   IDispatch* session = nullptr;
-  hr = CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER, IID_IDispatch,
-                        reinterpret_cast<void**>(&session));
-  if (FAILED(hr)) throw EOleError(OleErrorText(hr));
+  OleCheck(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER,
+                            IID_IDispatch, reinterpret_cast<void**>(&session)));
   SessionObject.Attach(session);
 }
 

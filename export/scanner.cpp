@@ -9,16 +9,29 @@ constexpr char kComma = ',';
 constexpr int kLastSlot = 75;
 constexpr int kDirServerSlot = 55;
 
+// Puts a value into its slot. The import loop empties the record before each
+// line, and appending to an empty text is the cheaper way to fill it.
+void Store(std::string& slot, const char* value, std::size_t length) {
+  if (slot.empty())
+    slot.append(value, length);
+  else
+    slot.assign(value, length);
+}
+
 // Walks one line by index; the consumed prefix is erased once, at the end.
+// The position never passes the line's end, where a std::string holds a NUL:
+// looking one byte ahead for a comma or a quote needs no length check.
 class LineCursor {
  public:
-  explicit LineCursor(const std::string& line) : text_(line.data()), size_(line.size()) {}
+  explicit LineCursor(const std::string& line) : text_(line.c_str()), size_(line.size()) {}
 
   std::size_t Position() const { return pos_; }
-  bool At(char c) const { return pos_ < size_ && text_[pos_] == c; }
+  bool At(char c) const { return text_[pos_] == c; }
   void Skip() {
     if (pos_ < size_) ++pos_;
   }
+  // Passes the comma or quote that At has just found, so never the end.
+  void Pass() { ++pos_; }
 
   // Reads a value whose opening quote has just been passed. A closing quote
   // is a quote not followed by another quote; a doubled quote stands for one
@@ -28,7 +41,7 @@ class LineCursor {
   bool ReadValue(std::string& slot) {
     const std::size_t start = pos_;
     // Most values of an export are empty: no search for those.
-    if (start < size_ && text_[start] == kQuote && !IsDoubled(start)) {
+    if (text_[start] == kQuote && !IsDoubled(start)) {
       pos_ = start + 1;
       return true;
     }
@@ -42,7 +55,7 @@ class LineCursor {
     if (!quote) return false;
     std::size_t at = static_cast<std::size_t>(quote - text_);
     if (!IsDoubled(at)) {
-      if (at > start) slot.assign(text_ + start, at - start);
+      if (at > start) Store(slot, text_ + start, at - start);
       pos_ = at + 1;
       return true;
     }
@@ -58,7 +71,7 @@ class LineCursor {
     return at < size_ - from ? text_ + from + at : nullptr;
   }
   bool IsDoubled(std::size_t quoteAt) const {
-    return quoteAt + 1 < size_ && text_[quoteAt + 1] == kQuote;
+    return text_[quoteAt + 1] == kQuote;
   }
 
   // The slower path for a value holding doubled quotes: find its closing
@@ -103,12 +116,12 @@ void ScanContactLine(std::string& line, fieldtyp& record, bool dirServer) {
 
   for (int slot = 1; slot <= kLastSlot; ++slot) {
     if (slot == kDirServerSlot && !dirServer) continue;
-    if (cursor.At(kComma)) cursor.Skip();
+    if (cursor.At(kComma)) cursor.Pass();
     // After a value that runs to the end of the line no later value can
     // begin; a value that is unquoted, or has a blank before its quote,
     // stops the scan in effect, as the cursor never moves again.
     if (unterminated || !cursor.At(kQuote)) continue;
-    cursor.Skip();
+    cursor.Pass();
     unterminated = !cursor.ReadValue(record[slot]);
   }
 

@@ -95,24 +95,20 @@ class Bstr {
   Bstr() = default;
   Bstr(const Bstr&) = delete;
   Bstr& operator=(const Bstr&) = delete;
-  ~Bstr() {
-    if (value_) SysFreeString(value_);
-  }
+  ~Bstr() { Free(); }
 
   // An empty text gives an empty BSTR, never a null one. No ANSI code page
   // makes more than one UTF-16 unit of a byte, so a BSTR of one unit per
   // byte takes any text in one pass.
   void Assign(const char* text, std::size_t length) {
-    SysFreeString(value_);
-    value_ = nullptr;
+    Free();
     const int bytes = static_cast<int>(length);
     value_ = Allocate(bytes);
     if (WidenAscii(text, length, value_) == length) return;
     int wide = MultiByteToWideChar(CP_ACP, 0, text, bytes, value_, bytes);
     if (wide == bytes) return;  // one unit per byte
     // A double-byte code page: measured, then converted at its length.
-    SysFreeString(value_);
-    value_ = nullptr;
+    Free();
     wide = MultiByteToWideChar(CP_ACP, 0, text, bytes, nullptr, 0);
     value_ = Allocate(wide);
     if (wide > 0) MultiByteToWideChar(CP_ACP, 0, text, bytes, value_, wide);
@@ -125,8 +121,7 @@ class Bstr {
       Assign(text, std::strlen(text));
       return;
     }
-    SysFreeString(value_);
-    value_ = nullptr;
+    Free();
     value_ = Allocate(static_cast<int>(length));
     WidenAscii(text, length, value_);
   }
@@ -135,6 +130,10 @@ class Bstr {
   void ToAnsi(std::string& ansi) const { AssignAnsi(ansi, value_, SysStringLen(value_)); }
 
  private:
+  void Free() {
+    if (value_) SysFreeString(value_);
+    value_ = nullptr;
+  }
   static BSTR Allocate(int units) {
     BSTR text = SysAllocStringLen(nullptr, static_cast<UINT>(units));
     if (!text) throw std::bad_alloc();

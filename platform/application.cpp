@@ -23,7 +23,12 @@ TApplication theApplication;
 void ShowModalBox(const std::string& text, const std::string& caption) {
   HWND active = GetActiveWindow();
   MessageBoxA(nullptr, text.c_str(), caption.c_str(), MB_OK | MB_ICONERROR | MB_TASKMODAL);
-  if (active && IsWindow(active) && IsWindowVisible(active)) SetActiveWindow(active);
+  if (active && IsWindow(active) && IsWindowVisible(active)) {
+    // Our windows were still disabled when the box went away, so the system
+    // may have given the activation to another program's window.
+    SetForegroundWindow(active);
+    SetActiveWindow(active);
+  }
 }
 
 }  // namespace
@@ -39,6 +44,10 @@ void ShowErrorBox(const std::string& message) { ShowModalBox(message, kErrorBoxT
 
 void TApplication::Initialize() {
   comInitialized_ = SUCCEEDED(CoInitialize(nullptr));
+  // A run holds the thread for as long as the export takes. The system would
+  // otherwise put a frozen copy of the window in its place after a few
+  // seconds, behind which the status captions and the cursors no longer show.
+  DisableProcessWindowsGhosting();
   INITCOMMONCONTROLSEX icc = {sizeof icc, ICC_STANDARD_CLASSES};
   InitCommonControlsEx(&icc);
 }

@@ -1,6 +1,8 @@
 // The main window: its layout, its texts and the Open button.
 #include "app/Form1.h"
 
+#include <vector>
+
 #include "app/globals.h"
 #include "app/resource.h"
 
@@ -18,7 +20,7 @@ const char kConvertCaption[] = "&Convert File";
 const char kOpenCaption[] = "&Open";
 
 // The instructions, line by line, blanks at the ends included.
-const char* const kInstructions[] = {
+const std::vector<std::string> kInstructions = {
     "1) Export contacts from Outlook 98 to a Windows CSV formatted file.",
     "2) Run Postvane as target user.",
     "3) Select Outlook export file.",
@@ -31,15 +33,6 @@ const char* const kInstructions[] = {
     "This program is supported on an as available basis and is",
     "offered free of charge to users migrating to Postvane.",
 };
-
-std::string InstructionsText() {
-  std::string text = kInstructions[0];
-  for (std::size_t i = 1; i < sizeof kInstructions / sizeof kInstructions[0]; ++i) {
-    text += "\r\n";
-    text += kInstructions[i];
-  }
-  return text;
-}
 
 }  // namespace
 
@@ -57,10 +50,11 @@ TForm1::TForm1() {
       {Edit1, {40, 32, 345, 21}, ""},
       {Button1, {56, 248, 345, 25}, kConvertCaption},
       {BitBtn1, {392, 32, 65, 25}, kOpenCaption},
-      {Memo1, {40, 64, 417, 169}, InstructionsText()},
+      {Memo1, {40, 64, 417, 169}, ""},
       {Label1, {16, 32, 19, 13}, kFileLabel},
   };
   for (const auto& item : layout) item.control.Create(*this, item.bounds, item.text);
+  Memo1.SetLines(kInstructions);
 
   if (HBITMAP glyph = LoadBitmapA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDB_OPENGLYPH))) {
     BitBtn1.SetGlyph(glyph);

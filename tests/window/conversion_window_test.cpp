@@ -29,21 +29,22 @@ const std::vector<std::string> kRunCaptions = {
     "Converting to Postvane, please wait.",        "&Convert"};
 
 // A folder with a two-contact export, and the stand-in's profile and journal
-// in it.
+// in it. No run changes the export.
 class Workplace {
  public:
   Workplace() : folder_(NewTempFolder("window")) {
-    std::string bytes = OutlookHeader() + "\r\n";
+    bytes_ = OutlookHeader() + "\r\n";
     for (const char* name : {"Ann", "Bob"}) {
-      bytes += OutlookLine({{kFirst, name}, {kLast, "Lee"}, {kEmail, std::string(name) + "@example.com"}});
-      bytes += "\r\n";
+      bytes_ += OutlookLine({{kFirst, name}, {kLast, "Lee"}, {kEmail, std::string(name) + "@example.com"}});
+      bytes_ += "\r\n";
     }
-    WriteBytes(Export(), bytes);
+    WriteBytes(Export(), bytes_);
     SetEnvironmentVariableA("POSTVANE_HOME", Home().c_str());
     SetEnvironmentVariableA("POSTVANE_JOURNAL", (folder_ + "\\journal.jsonl").c_str());
     SetEnvironmentVariableA("POSTVANE_FAIL", nullptr);
     SetEnvironmentVariableA("POSTVANE_DUPLICATE_BOOKS", nullptr);
   }
+  ~Workplace() { EXPECT_EQ(ReadBytes(Export()), bytes_) << "the export changed"; }
   std::string Export() const { return folder_ + "\\contacts.csv"; }
   std::string Scratch() const { return folder_ + "\\pvcnvt.cvt"; }
   std::string Home() const { return folder_ + "\\home"; }
@@ -52,6 +53,7 @@ class Workplace {
 
  private:
   std::string folder_;
+  std::string bytes_;
 };
 
 // Each caption the Convert button is given, with the cursor showing at that

@@ -53,7 +53,7 @@ TEST(MainWindow, WindowAsLaidOut) {
   HFONT shown = reinterpret_cast<HFONT>(SendMessageA(form, WM_GETFONT, 0, 0));
   ASSERT_TRUE(GetObjectA(shown, sizeof font, &font));
   EXPECT_STREQ(font.lfFaceName, "MS Sans Serif");
-  EXPECT_EQ(font.lfHeight, -At(11));
+  EXPECT_EQ(font.lfHeight, -MulDiv(8, forms::ScreenDpi(), 72)) << "8 points: 11 pixels at 96 DPI";
 }
 
 TEST(MainWindow, ComponentsAsLaidOutInTabOrder) {
@@ -142,6 +142,20 @@ TEST(MainWindow, FocusStartsInTheFileNameBoxAndTabGoesRound) {
     Pump();
     EXPECT_EQ(GetFocus(), next) << WindowText(next);
   }
+
+  // Shift+Tab goes the other way round.
+  BYTE keys[256];
+  GetKeyboardState(keys);
+  keys[VK_SHIFT] = 0x80;
+  SetKeyboardState(keys);
+  const HWND back[] = {f.Memo1.Handle(), f.BitBtn1.Handle(), f.Button1.Handle(), f.Edit1.Handle()};
+  for (HWND next : back) {
+    PostKey(GetFocus(), VK_TAB);
+    Pump();
+    EXPECT_EQ(GetFocus(), next) << "Shift+Tab to " << WindowText(next);
+  }
+  keys[VK_SHIFT] = 0;
+  SetKeyboardState(keys);
 }
 
 TEST(MainWindow, FocusComesBackToTheFileNameBoxAfterABox) {

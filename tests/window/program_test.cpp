@@ -211,26 +211,54 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<Closing>& info) { return std::string(info.param.name); });
 
 // The run stops at the first step, before anything of the session, with the
-// export missing: the error box, and the program goes on.
-TEST(Program, MissingExportIsReportedAndTheWindowStays) {
+// export missing: the error box, closed in each way a user can close it, and
+// the program goes on.
+class ProgramErrorBox : public ::testing::TestWithParam<Answer> {};
+
+TEST_P(ProgramErrorBox, ReportsAMissingExportAndTheWindowStays) {
   Program program(kExe);
   HWND form = program.MainWindow();
   ASSERT_NE(form, nullptr);
   std::vector<HWND> parts = program.Components();
   ASSERT_EQ(parts.size(), 5u);
-  BoxWatcher watcher(Answer::Enter, program.Id());
+  BoxWatcher watcher(GetParam(), program.Id());
   SendMessageA(parts[0], WM_SETTEXT, 0, reinterpret_cast<LPARAM>("C:\\no such folder\\x.csv"));
   PostMessageA(parts[1], BM_CLICK, 0, 0);
   ASSERT_TRUE(watcher.WaitForBoxes(1));
-  ASSERT_TRUE(WaitFor([&] { return ProcessDialogs(program.Id()).empty(); }));
+  ASSERT_TRUE(WaitFor([&] { return ProcessDialogs(program.Id()).empty(); })) << "the box stayed open";
   std::vector<SeenBox> boxes = watcher.Boxes();
   EXPECT_EQ(boxes[0].caption, "Error");
   EXPECT_EQ(boxes[0].text, "Unable to open import file.");
   EXPECT_TRUE(boxes[0].hasIcon);
+  EXPECT_EQ(boxes[0].buttons, 1);
+  EXPECT_TRUE(boxes[0].okIsDefault);
+  EXPECT_TRUE(boxes[0].othersDisabled) << "the main window took input while the box was open";
   EXPECT_TRUE(IsWindowVisible(form));
   EXPECT_EQ(Text(parts[1]), "&Convert File");
   EXPECT_TRUE(WaitFor([&] { return IsWindowEnabled(form) != FALSE; })) << "left disabled";
+
+  // Usable again: a second click shows the box again.
+  PostMessageA(parts[1], BM_CLICK, 0, 0);
+  EXPECT_TRUE(watcher.WaitForBoxes(2));
+  ASSERT_TRUE(WaitFor([&] { return ProcessDialogs(program.Id()).empty(); }));
+  PostMessageA(form, WM_CLOSE, 0, 0);
+  DWORD code = 1234;
+  ASSERT_TRUE(program.WaitForExit(&code));
+  EXPECT_EQ(code, 0u);
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryWay, ProgramErrorBox,
+                         ::testing::Values(Answer::OkButton, Answer::Enter, Answer::Escape,
+                                           Answer::CloseBox),
+                         [](const ::testing::TestParamInfo<Answer>& info) {
+                           switch (info.param) {
+                             case Answer::OkButton: return "OkButton";
+                             case Answer::Enter: return "Enter";
+                             case Answer::Escape: return "Escape";
+                             case Answer::CloseBox: return "CloseBox";
+                           }
+                           return "Unknown";
+                         });
 
 // What the program file carries: its icon, the Open button's pictures, the
 // manifest and the version record.
@@ -302,9 +330,9 @@ TEST(ProgramFile, Resources) {
     std::string key = std::string("\\StringFileInfo\\040904E4\\") + name;
     char* value = nullptr;
     UINT valueSize = 0;
-    if (VerQueryValueA(version.data(), key.c_str(), reinterpret_cast<void**>(&value), &valueSize)) {
-      EXPECT_STREQ(value, "") << name;
-    }
+    ASSERT_TRUE(VerQueryValueA(version.data(), key.c_str(), reinterpret_cast<void**>(&value), &valueSize))
+        << name << " is missing";
+    EXPECT_STREQ(value, "") << name;
   }
 }
 

@@ -101,8 +101,14 @@ std::string VtText(VARTYPE vt) {
 
 void AppendValue(std::string& line, VARIANT& value) {
   if (V_VT(&value) == VT_BSTR || (V_VT(&value) == (VT_BSTR | VT_BYREF) && V_BSTRREF(&value))) {
-    Text text = TextOf(V_VT(&value) == VT_BSTR ? V_BSTR(&value) : *V_BSTRREF(&value));
+    BSTR given = V_VT(&value) == VT_BSTR ? V_BSTR(&value) : *V_BSTRREF(&value);
     AppendJsonKey(line, "value");
+    // A null BSTR stands for an empty text too; the journal tells them apart.
+    if (!given) {
+      line += "null";
+      return;
+    }
+    Text text = TextOf(given);
     AppendJsonText(line, text.data, text.length);
     return;
   }
@@ -300,7 +306,7 @@ HRESULT DispatchObject::Call(std::size_t member, WORD flags, DISPPARAMS* params,
   if (context_->faults)
     fault = context_->faults->AtInvoke(kind_, member, m.argCount ? &args[0].text : nullptr);
   if (fault && fault->how == FaultHow::Error)
-    return Refuse(exception, std::wstring(L"The server refused ") + m.name);
+    return Refuse(exception, fault->hasText ? fault->text : std::wstring(L"The server refused ") + m.name);
   if (fault && fault->how == FaultHow::Hr) return fault->hr;
 
   IDispatch* object = nullptr;

@@ -25,6 +25,10 @@ bool AllDigits(const std::wstring& s, int base) {
 bool ParseHow(const std::wstring& how, FaultRule& rule) {
   if (how == L"error") {
     rule.how = FaultHow::Error;
+  } else if (how.compare(0, 6, L"error:") == 0) {
+    rule.how = FaultHow::Error;
+    rule.hasText = true;
+    rule.text = how.substr(6);
   } else if (how == L"unknown") {
     rule.how = FaultHow::Unknown;
   } else if (how == L"notobject") {

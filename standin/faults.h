@@ -1,6 +1,6 @@
 // Faults on demand, from POSTVANE_FAIL: comma-separated rules
-// object.member[:first-argument][#n]=how, where how is error, hr:XXXXXXXX,
-// unknown, notobject or rewrite:TEXT.
+// object.member[:first-argument][#n]=how, where how is error, error:TEXT,
+// hr:XXXXXXXX, unknown, notobject or rewrite:TEXT.
 #pragma once
 
 #include <windows.h>
@@ -23,7 +23,8 @@ struct FaultRule {
   long nth = 0;  // 0: every matching call
   FaultHow how = FaultHow::Error;
   HRESULT hr = S_OK;
-  std::wstring text;  // for rewrite
+  bool hasText = false;  // error:TEXT, the description to give
+  std::wstring text;  // for error:TEXT and rewrite
   std::atomic<long> calls{0};
 };
 

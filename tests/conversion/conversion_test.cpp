@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/globals.h"
+#include "tests/conversion/diskfaults.h"
 #include "tests/conversion/harness.h"
 #include "tests/support/files.h"
 #include "tests/support/outlook.h"
@@ -156,6 +157,9 @@ TEST_F(Conversion, OneContactIsThirtySixCallsInOrder) {
       const Json& value = args[a]["value"];
       std::string got = value.type == Json::Type::kNumber ? std::to_string(value.Int()) : value.text;
       EXPECT_EQ(got, expected[i].args[a].second);
+      if (expected[i].args[a].first.compare(0, 4, "BSTR") == 0) {
+        EXPECT_EQ(value.type, Json::Type::kString) << "an empty text goes as an empty BSTR, never a null one";
+      }
     }
   }
   // Every call looks its member up anew: one name look-up per Invoke.
@@ -207,6 +211,34 @@ TEST_F(Conversion, SkipsShortLinesAndNeverPostsTheHeader) {
   ASSERT_EQ(entries.size(), 2u);
   EXPECT_EQ(entries[0].display, "Mr Al Bob");
   EXPECT_EQ(entries[1].display, " Cyd Dorn");
+}
+
+TEST_F(Conversion, HeaderSetsTheOptionalColumnOnlyByAnExactMatch) {
+  // 76 values; with the optional column the e-mail address is the 57th
+  // value, without it the 56th.
+  std::string line;
+  for (int i = 0; i < kColumnsWithDirectoryServer; ++i) {
+    std::string value = i == kDirectoryServer ? "directory.example" : i == kEmail ? "ann@example.com" : "";
+    line += (i ? ",\"" : "\"") + value + "\"";
+  }
+  struct Case {
+    const char* header;
+    const char* email;
+  } cases[] = {
+      {"\"First Name\",\"Directory Server\",\"E-mail Address\"", "ann@example.com"},
+      {"\"First Name\",\"Old Directory Servers\",\"E-mail Address\"", "ann@example.com"},
+      {"\"First Name\",\"directory server\",\"E-mail Address\"", "directory.example"},
+      {"\"First Name\",\"Directory  Server\",\"E-mail Address\"", "directory.example"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.header);
+    std::string path = WriteExport(std::string(c.header) + "\r\n" + line + "\r\n");
+    RunOutcome run = h.Convert(path);
+    ASSERT_TRUE(run.boxes.empty());
+    std::vector<StoredEntry> entries = h.StoreNow().EntriesOf("from Outlook");
+    ASSERT_FALSE(entries.empty());
+    EXPECT_EQ(entries.back().email, c.email);
+  }
 }
 
 // Ends of a run that show a message.
@@ -317,6 +349,52 @@ TEST_F(Conversion, ExportNamedLikeTheScratchFileIsNeverOverwritten) {
   (void)path;  // its bytes are checked on tear-down
 }
 
+TEST_F(Conversion, ReadOnlyExportIsConverted) {
+  std::string path = WriteExport(Export({SimpleContact("Ann", "Lee")}));
+  ASSERT_TRUE(SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY));
+  RunOutcome run = h.Convert(path);
+  SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+  EXPECT_TRUE(run.boxes.empty());
+  EXPECT_EQ(run.finalCaption, "&Convert");
+  EXPECT_EQ(h.StoreNow().EntriesOf("from Outlook").size(), 1u);
+}
+
+TEST_F(Conversion, ScratchPathLongerThan259CharactersIsNeverCutShort) {
+  // A folder whose export path fits in 259 characters and whose scratch path
+  // does not. Folders this deep are made through the long-path form.
+  std::string folder = h.folder();
+  auto makeFolder = [&](std::size_t length) {
+    folder += "\\" + std::string(length, 'd');
+    std::string longForm = "\\\\?\\" + folder;
+    std::wstring wide(longForm.begin(), longForm.end());
+    ASSERT_TRUE(CreateDirectoryW(wide.c_str(), nullptr)) << GetLastError();
+  };
+  while (251 - folder.size() > 101) makeFolder(100);
+  makeFolder(251 - folder.size() - 1);
+  ASSERT_EQ(folder.size(), 251u);
+  std::string path = folder + "\\x.csv";  // 257 characters
+  WriteBytes(path, Export({SimpleContact("Ann", "Lee")}));
+  exports_[path] = ReadBytes(path);
+
+  RunOutcome run = h.Convert(path);
+  ASSERT_EQ(run.boxes.size(), 1u);
+  EXPECT_EQ(run.boxes[0].text, "Unable to create output file!");
+  EXPECT_TRUE(run.closeRequested);
+  EXPECT_TRUE(h.StoreNow().entries.empty());
+
+  // Nothing was written under a shortened name.
+  std::vector<std::string> names;
+  WIN32_FIND_DATAA found;
+  HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
+  ASSERT_NE(search, INVALID_HANDLE_VALUE);
+  do {
+    if (std::string(found.cFileName) != "." && std::string(found.cFileName) != "..")
+      names.push_back(found.cFileName);
+  } while (FindNextFileA(search, &found));
+  FindClose(search);
+  EXPECT_EQ(names, std::vector<std::string>{"x.csv"});
+}
+
 TEST_F(Conversion, RootAccountFailureGoesToTheExceptionBox) {
   h.SetFaults("session.RootAccount=error");
   RunOutcome run = h.Convert(WriteExport(Export({SimpleContact("Ann", "Lee")})));
@@ -388,5 +466,104 @@ TEST_F(Conversion, TextRewrittenByTheServerIsWhatTheNextRowSends) {
   EXPECT_EQ(entries[0].Field("Office Phone Number"), "555-0100");
   EXPECT_EQ(entries[0].Field("Phone Number"), "555-9999");
 }
+
+// The exception box's text for an automation failure that nothing catches:
+// the server's description without its trailing blanks, control characters
+// and full stops; without one, the system's text for the code; without
+// that, the code itself.
+TEST_F(Conversion, ServerErrorsReachTheExceptionBoxAsTheirText) {
+  struct Case {
+    const char* faults;
+    const char* shown;
+  } cases[] = {
+      {"book.AddressBookEntries=error:Entries are locked", "Entries are locked."},
+      {"book.AddressBookEntries=error:Not now!.\r\n.\x01", "Not now!"},
+      {"book.AddressBookEntries=error:", "Call failed."},  // the code E_FAIL, as Wine words it
+      {"book.AddressBookEntries=error:. .\r\n", "Call failed."},
+      {"book.AddressBookEntries=hr:80047abc", "OLE error 80047ABC."},
+  };
+  std::string path = WriteExport(Export({SimpleContact("Ann", "Lee")}));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.faults);
+    h.SetFaults(c.faults);
+    RunOutcome run = h.Convert(path);
+    ASSERT_EQ(run.boxes.size(), 1u);
+    EXPECT_EQ(run.boxes[0].caption, "Cardferry");
+    EXPECT_EQ(run.boxes[0].text, c.shown);
+  }
+}
+
+// A disk that fails while the run opens or reads its files. The failure
+// shows at the run's next test of the I/O result, under that test's
+// message; the run stops there, caption and cursors as it left them, and
+// nothing of it is carried into the next run.
+struct DiskFault {
+  const char* name;
+  void (*arm)(DiskFaults&);
+  const char* message;
+  const char* caption;  // Convert's caption once the run has stopped
+  bool somePosted;      // the contacts read before the failure were posted
+};
+
+void PrintTo(const DiskFault& c, std::ostream* os) { *os << c.name; }
+
+class DiskFaultDuringARun : public Conversion, public testing::WithParamInterface<DiskFault> {};
+
+TEST_P(DiskFaultDuringARun, StopsWithTheMessageAndTheNextRunGoesThrough) {
+  // Longer than one 64 KiB block of the file layer, shorter than two.
+  const int kContacts = 400;
+  std::vector<std::string> lines;
+  for (int i = 0; i < kContacts; ++i) lines.push_back(SimpleContact("C" + std::to_string(i), "Contact"));
+  std::string bytes = Export(lines);
+  ASSERT_GT(bytes.size(), 70000u);
+  ASSERT_LT(bytes.size(), 130000u);
+  std::string path = WriteExport(bytes);
+
+  const DiskFault& c = GetParam();
+  RunOutcome run;
+  {
+    DiskFaults disk;
+    c.arm(disk);
+    run = h.Convert(path);
+  }
+  ASSERT_EQ(run.boxes.size(), 1u);
+  EXPECT_EQ(run.boxes[0].caption, "Error");
+  EXPECT_EQ(run.boxes[0].text, c.message);
+  EXPECT_FALSE(run.closeRequested);
+  EXPECT_EQ(run.finalCaption, c.caption);
+  EXPECT_TRUE(h.FormBusy());
+
+  // Only whole contacts read before the failure, in their order.
+  std::vector<StoredEntry> entries = h.StoreNow().EntriesOf("from Outlook");
+  if (c.somePosted) {
+    EXPECT_GT(entries.size(), 0u);
+    EXPECT_LT(entries.size(), static_cast<std::size_t>(kContacts));
+  } else {
+    EXPECT_TRUE(entries.empty());
+  }
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    EXPECT_EQ(entries[i].display, " C" + std::to_string(i) + " Contact");
+    EXPECT_EQ(entries[i].fields.size(), 17u);
+  }
+
+  RunOutcome again = h.Convert(path);
+  EXPECT_TRUE(again.boxes.empty()) << again.boxes[0].text;
+  EXPECT_EQ(again.captions, kCompleteRunCaptions);
+  EXPECT_FALSE(h.FormBusy());
+  EXPECT_EQ(h.StoreNow().EntriesOf("from Outlook").size(), entries.size() + kContacts);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, DiskFaultDuringARun,
+    testing::Values(
+        DiskFault{"export_read", [](DiskFaults& d) { d.FailRead("contacts.csv", 2); },
+                  "Unable to open file pvcnvt.cvt.", "Opening temp file.", false},
+        DiskFault{"scratch_open", [](DiskFaults& d) { d.FailOpenForReading("pvcnvt.cvt"); },
+                  "Unable to open file pvcnvt.cvt.", "Opening temp file.", false},
+        DiskFault{"header_read", [](DiskFaults& d) { d.FailRead("pvcnvt.cvt", 1); },
+                  "Unable to read file pvcnvt.cvt.", "Opening temp file.", false},
+        DiskFault{"contact_lines_read", [](DiskFaults& d) { d.FailRead("pvcnvt.cvt", 2); },
+                  "Unable to read file pvcnvt.cvt.", "Converting to Postvane, please wait.", true}),
+    [](const testing::TestParamInfo<DiskFault>& info) { return std::string(info.param.name); });
 
 }  // namespace

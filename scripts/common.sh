@@ -29,7 +29,7 @@ logged() {
 
 PACKAGES=(cmake ninja-build g++ clang libclang-rt-14-dev googletest python3
           mingw-w64 g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
-          wine wine64 xvfb x11-utils xdotool imagemagick strace)
+          wine wine64 xvfb x11-utils imagemagick strace)
 
 ensure_packages() {
   local missing=()

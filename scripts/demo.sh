@@ -19,17 +19,18 @@ app=$!
 
 stage "demo: converting samples/outlook-contacts.csv through the window"
 export_path=$(winepath -w "$demo/outlook-contacts.csv" 2>/dev/null)
-wine "$bin/demo/drive.exe" convert "$export_path" </dev/null | tr -d '\r' | tee "$LOGS/drive.log" \
-  | sed -n 's/^\(caption\|box\)/   &/p'
-read -r _ x y w h < <(grep '^window' "$LOGS/drive.log")
+wine "$bin/demo/drive.exe" convert "$export_path" </dev/null 2>>"$LOGS/demo-wine.log" | tr -d '\r' | tee "$LOGS/drive.log" \
+  | sed -n 's/^\(caption\|box\)/   &/p' \
+  || stage "demo: the run through the window did not finish; details in $LOGS/drive.log"
+read -r _ x y w h < <(grep '^window' "$LOGS/drive.log") || true
 
 shot=$BUILD/cardferry.png
 import -display "$DISPLAY" -window root -crop "${w}x${h}+${x}+${y}" +repage "$shot" 2>"$LOGS/import.log" \
   && stage "demo: screenshot of the window in $shot"
 
-wine "$bin/demo/drive.exe" close </dev/null >/dev/null
+wine "$bin/demo/drive.exe" close </dev/null >/dev/null 2>>"$LOGS/demo-wine.log"
 wait "$app" && code=0 || code=$?
 stage "demo: Cardferry ended with exit code $code"
 
 stage "demo: what landed in the stand-in's store (standin-dump)"
-wine "$bin/standin/standin-dump.exe" "$POSTVANE_HOME" </dev/null | tr -d '\r'
+wine "$bin/standin/standin-dump.exe" "$POSTVANE_HOME" </dev/null 2>>"$LOGS/demo-wine.log" | tr -d '\r'

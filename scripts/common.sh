@@ -29,7 +29,7 @@ logged() {
 
 PACKAGES=(cmake ninja-build g++ clang libclang-rt-14-dev googletest python3
           mingw-w64 g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
-          wine wine64 xvfb x11-utils imagemagick strace)
+          wine wine64 fonts-wine xvfb x11-utils imagemagick strace)
 
 ensure_packages() {
   local missing=()
@@ -103,6 +103,13 @@ start_wine() {
   mkdir -p "$WINEPREFIX"
   (setsid wineserver -p </dev/null >/dev/null 2>&1 &)
   setsid wine wineboot -u </dev/null >"$LOGS/wineboot.log" 2>&1 || true
+  # Debian's Wine does not look in its own font folder. A copy in the prefix
+  # gives the windows Wine's "MS Sans Serif", Tahoma and the title bar's
+  # Marlett, with the metrics of Windows' own, instead of a Linux font.
+  local fonts=$WINEPREFIX/drive_c/windows/Fonts
+  if [ -d /usr/share/wine/fonts ] && [ -d "$fonts" ]; then
+    cp -n /usr/share/wine/fonts/* "$fonts/" 2>/dev/null || true
+  fi
   # On a private Xvfb there is no window manager: Wine then waits two seconds
   # for one at every window it shows, unless its windows are unmanaged.
   local managed=Y

@@ -13,16 +13,30 @@ trap stop_wine EXIT
 ensure_display private
 start_wine
 
+# run_tests NAME TREE [ctest options...]: ctest's full output goes to a log;
+# shown here are each failing test with its output, and ctest's summary.
 status=0
+run_tests() {
+  local name=$1 tree=$2 log=$LOGS/ctest-$1.log; shift 2
+  if (cd "$BUILD/$tree" && ctest --output-on-failure "$@") >"$log" 2>&1; then
+    sed -n '/tests passed/,$p' "$log" | sed '/^$/d; s/^/   /'
+  else
+    status=1
+    awk '/\*\*\*(Failed|Timeout|Exception)|\*\*\*Not Run|Not Run/ { show = 1 }
+         /^ *Start +[0-9]+:/ { show = 0 }
+         /tests passed/ { show = 0 }
+         show' "$log"
+    sed -n '/tests passed/,$p' "$log" | sed '/^$/d'
+    printf '   full output in %s\n' "$log"
+  fi
+}
+
 stage "tests: native core under AddressSanitizer and UBSan"
-(cd "$BUILD/native-asan" && ctest --output-on-failure -j "$JOBS") >"$LOGS/ctest-native-asan.log" 2>&1 \
-  || { tail -n 60 "$LOGS/ctest-native-asan.log"; status=1; }
+run_tests native-asan native-asan -j "$JOBS"
 stage "tests: native core"
-(cd "$BUILD/native" && ctest --output-on-failure -j "$JOBS") >"$LOGS/ctest-native.log" 2>&1 \
-  || { tail -n 60 "$LOGS/ctest-native.log"; status=1; }
+run_tests native native -j "$JOBS"
 stage "tests: fuzz targets, a short run each"
-(cd "$BUILD/native-fuzz" && ctest --output-on-failure -j "$JOBS") >"$LOGS/ctest-native-fuzz.log" 2>&1 \
-  || { tail -n 60 "$LOGS/ctest-native-fuzz.log"; status=1; }
+run_tests native-fuzz native-fuzz -j "$JOBS"
 stage "tests: Windows programs under Wine"
-(cd "$BUILD/win64" && ctest --output-on-failure --timeout 300) || status=1
+run_tests win64 win64 --timeout 300
 exit $status

@@ -6,9 +6,9 @@ namespace platform {
 
 ByteFile::~ByteFile() {
   if (!IsOpen()) return;
-  if (mode_ == Mode::kWriting && !failed_ && len_ > 0) {
+  if (mode_ == Mode::kWriting && !failed_ && fill_ > 0) {
     int error = 0;
-    os::WriteAll(handle_, buffer_.get(), len_, error);
+    os::WriteAll(handle_, buffer_.get(), fill_, error);
   }
   int error = 0;
   os::Close(handle_, error);
@@ -17,7 +17,7 @@ ByteFile::~ByteFile() {
 void ByteFile::Open(const std::string& path, Mode mode) {
   if (IsOpen()) Close();
   failed_ = false;
-  pos_ = len_ = room_ = 0;
+  pos_ = len_ = fill_ = room_ = 0;
   if (path.empty()) {
     SetIOResult(kIOFileNotFound);
     return;
@@ -47,7 +47,11 @@ void ByteFile::Fail(int code) {
 }
 
 bool ByteFile::Refill() {
-  if (mode_ != Mode::kReading || failed_) return false;
+  if (mode_ != Mode::kReading) {
+    SetIOResult(kIOFileNotOpen);
+    return false;
+  }
+  if (failed_) return false;
   int error = 0;
   long got = os::Read(handle_, buffer_.get(), kBufferSize, error);
   if (got < 0) {
@@ -60,12 +64,8 @@ bool ByteFile::Refill() {
 }
 
 std::uint8_t ByteFile::ReadSlow() {
-  if (mode_ != Mode::kReading) {
-    SetIOResult(kIOFileNotOpen);
-    return 0;
-  }
   if (!Refill()) {
-    if (!failed_) Fail(kIOReadPastEnd);
+    if (mode_ == Mode::kReading && !failed_) Fail(kIOReadPastEnd);
     return 0;
   }
   return buffer_[pos_++];
@@ -77,7 +77,7 @@ void ByteFile::WriteSlow(std::uint8_t b) {
     return;
   }
   Flush();
-  buffer_[len_++] = b;
+  buffer_[fill_++] = b;
 }
 
 void ByteFile::WriteBlockSlow(const std::uint8_t* data, std::size_t count) {
@@ -86,10 +86,10 @@ void ByteFile::WriteBlockSlow(const std::uint8_t* data, std::size_t count) {
     return;
   }
   while (count > 0) {
-    if (len_ == room_) Flush();
-    std::size_t n = room_ - len_ < count ? room_ - len_ : count;
-    std::memcpy(buffer_.get() + len_, data, n);
-    len_ += n;
+    if (fill_ == room_) Flush();
+    std::size_t n = room_ - fill_ < count ? room_ - fill_ : count;
+    std::memcpy(buffer_.get() + fill_, data, n);
+    fill_ += n;
     data += n;
     count -= n;
   }
@@ -98,12 +98,12 @@ void ByteFile::WriteBlockSlow(const std::uint8_t* data, std::size_t count) {
 void ByteFile::Flush() {
   if (mode_ != Mode::kWriting) {
     SetIOResult(kIOFileNotOpen);
-    len_ = 0;
+    fill_ = 0;
     return;
   }
   int error = 0;
-  if (!failed_ && len_ > 0 && !os::WriteAll(handle_, buffer_.get(), len_, error)) Fail(error);
-  len_ = 0;
+  if (!failed_ && fill_ > 0 && !os::WriteAll(handle_, buffer_.get(), fill_, error)) Fail(error);
+  fill_ = 0;
 }
 
 void ByteFile::Close() {
@@ -116,7 +116,7 @@ void ByteFile::Close() {
   if (!os::Close(handle_, error)) SetIOResult(error);
   handle_ = os::kNoHandle;
   mode_ = Mode::kClosed;
-  pos_ = len_ = room_ = 0;
+  pos_ = len_ = fill_ = room_ = 0;
 }
 
 }  // namespace platform

@@ -32,7 +32,7 @@ class ByteFile {
   bool Failed() const { return failed_; }
 
   // True when the read position has reached the end of the file (or a read
-  // failed: the failure is then pending).
+  // failed, or the file is not open for reading: a code is then pending).
   bool Eof() { return pos_ == len_ && !Refill(); }
 
   std::uint8_t ReadByte() {
@@ -41,7 +41,8 @@ class ByteFile {
   }
 
   // The bytes buffered ahead of the read position, refilled when none are
-  // left; 0 at the end of the file or after a failure. Skip(n) consumes them.
+  // left; 0 at the end of the file, after a failure, or when the file is not
+  // open for reading. Skip(n) consumes them.
   std::size_t Buffered(const std::uint8_t*& data) {
     if (pos_ == len_ && !Refill()) return 0;
     data = buffer_.get() + pos_;
@@ -50,8 +51,8 @@ class ByteFile {
   void Skip(std::size_t n) { pos_ += n; }
 
   void WriteByte(std::uint8_t b) {
-    if (len_ < room_) {
-      buffer_[len_++] = b;
+    if (fill_ < room_) {
+      buffer_[fill_++] = b;
       return;
     }
     WriteSlow(b);
@@ -59,9 +60,9 @@ class ByteFile {
 
   // Writes `count` bytes, as that many WriteByte calls would.
   void Write(const std::uint8_t* data, std::size_t count) {
-    if (count <= room_ && len_ <= room_ - count) {
-      if (count > 0) std::memcpy(buffer_.get() + len_, data, count);
-      len_ += count;
+    if (count <= room_ && fill_ <= room_ - count) {
+      if (count > 0) std::memcpy(buffer_.get() + fill_, data, count);
+      fill_ += count;
       return;
     }
     WriteBlockSlow(data, count);
@@ -82,8 +83,11 @@ class ByteFile {
   Mode mode_ = Mode::kClosed;
   bool failed_ = false;
   std::unique_ptr<std::uint8_t[]> buffer_;
-  std::size_t pos_ = 0;  // next byte to read
-  std::size_t len_ = 0;  // bytes in the buffer
+  // Reading and writing count apart: while writing, pos_ == len_ sends every
+  // read to the slow path, which refuses it.
+  std::size_t pos_ = 0;   // next byte to read
+  std::size_t len_ = 0;   // bytes read into the buffer
+  std::size_t fill_ = 0;  // bytes waiting to be written
   std::size_t room_ = 0;  // the buffer's size while writing, else 0
 };
 

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -183,6 +184,59 @@ TEST(ByteFile, BlockWritesMatchSingleByteWrites) {
   f.Write(bytes, 3);
   EXPECT_EQ(platform::IOResult(), platform::kIOFileNotOpen) << "writing a file opened for reading";
   f.Close();
+}
+
+// A file is read or written, never both: an operation of the other direction
+// is refused with "file not open" and leaves the file as it was, bytes still
+// waiting in the write buffer included.
+TEST(ByteFile, RefusesTheOtherDirection) {
+  using platform::ByteFile;
+  struct Case {
+    const char* name;
+    bool writing;  // the file is created for writing, "pending" waiting in its buffer
+    std::function<void(ByteFile&)> refused;
+  };
+  const Case cases[] = {
+      {"ReadByte of a file opened for writing", true,
+       [](ByteFile& f) { EXPECT_EQ(f.ReadByte(), 0); }},
+      {"Buffered of a file opened for writing", true,
+       [](ByteFile& f) {
+         const std::uint8_t* data = nullptr;
+         EXPECT_EQ(f.Buffered(data), 0u);
+       }},
+      {"Eof of a file opened for writing", true, [](ByteFile& f) { EXPECT_TRUE(f.Eof()); }},
+      {"WriteByte to a file opened for reading", false, [](ByteFile& f) { f.WriteByte('!'); }},
+  };
+  const std::string path = TempPath("direction.bin");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform::IOResult();
+    ByteFile f;
+    if (c.writing) {
+      f.Rewrite(path);
+      f.Write(reinterpret_cast<const std::uint8_t*>("pending"), 7);
+    } else {
+      WriteFile(path, "ab");
+      f.Reset(path);
+      EXPECT_EQ(f.ReadByte(), 'a');
+    }
+    ASSERT_EQ(platform::IOResult(), 0);
+
+    c.refused(f);
+    EXPECT_EQ(platform::IOResult(), platform::kIOFileNotOpen);
+
+    if (c.writing) {
+      f.WriteByte('!');
+    } else {
+      EXPECT_EQ(f.ReadByte(), 'b');
+      EXPECT_TRUE(f.Eof());
+    }
+    f.Close();
+    EXPECT_EQ(platform::IOResult(), 0);
+    std::ifstream written(path, std::ios::binary);
+    std::string got((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(got, c.writing ? "pending!" : "ab");
+  }
 }
 
 }  // namespace

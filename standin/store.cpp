@@ -164,7 +164,9 @@ bool Store::WriteLine() {
   DWORD written = 0;
   bool ok = WriteFile(file_, line_.data(), static_cast<DWORD>(line_.size()), &written, nullptr) &&
             written == line_.size();
-  if (ok) needsLineEnd_ = false;
+  // A write that stopped part-way, e.g. on a full disk, left the file inside
+  // a line; the next line then starts on a line of its own.
+  if (written > 0) needsLineEnd_ = line_[written - 1] != '\n';
   return ok;
 }
 

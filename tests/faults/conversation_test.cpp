@@ -35,6 +35,10 @@ struct Case {
   const char* caption;     // Convert's caption after the last run, when the window stays
   // The entries in the book at the end, each as first name and number of fields.
   std::vector<const char*> entries;
+  // The stand-in creates a second book of an existing name instead of
+  // refusing it, so that only the fault rule makes creating the book fail.
+  bool duplicateBooks = false;
+  std::size_t books = 1;  // books of that name at the end, counted with duplicateBooks
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.faults; }
@@ -91,15 +95,21 @@ const Case kCases[] = {
 
   // Creating the book. A book made but not handed back is no target: the
   // first contact fails in the exception box, and the next run finds it.
-  // On a second run creating is refused anyway and the look-up follows.
+  // On a second run the stand-in may make a second book of the name, so that
+  // the rule alone fails Add: the look-up then finds the first book, silently;
+  // a second book made but not handed back is no target either, and stays empty.
   {"add_book_first_error",      "books.Add#1=error",       1, {kNoBook}, true, "", {}},
   {"add_book_first_hr",         "books.Add#1=hr:80004005", 1, {kNoBook}, true, "", {}},
   {"add_book_first_unknown",    "books.Add#1=unknown",     1, {kNoBook}, true, "", {}},
   {"add_book_first_notobject",  "books.Add#1=notobject",   2, {kNotAnObject}, false, kDone, {"Ann:17", "Bob:17", "Cy:17"}},
-  {"add_book_second_error",     "books.Add#2=error",       2, {}, false, kDone, {"Ann:17", "Bob:17", "Cy:17", "Ann:17", "Bob:17", "Cy:17"}},
-  {"add_book_second_hr",        "books.Add#2=hr:80004005", 2, {}, false, kDone, {"Ann:17", "Bob:17", "Cy:17", "Ann:17", "Bob:17", "Cy:17"}},
-  {"add_book_second_unknown",   "books.Add#2=unknown",     2, {}, false, kDone, {"Ann:17", "Bob:17", "Cy:17", "Ann:17", "Bob:17", "Cy:17"}},
-  {"add_book_second_notobject", "books.Add#2=notobject",   2, {}, false, kDone, {"Ann:17", "Bob:17", "Cy:17", "Ann:17", "Bob:17", "Cy:17"}},
+  {"add_book_second_error",     "books.Add#2=error",       2, {}, false, kDone,
+   {"Ann:17", "Bob:17", "Cy:17", "Ann:17", "Bob:17", "Cy:17"}, true, 1},
+  {"add_book_second_hr",        "books.Add#2=hr:80004005", 2, {}, false, kDone,
+   {"Ann:17", "Bob:17", "Cy:17", "Ann:17", "Bob:17", "Cy:17"}, true, 1},
+  {"add_book_second_unknown",   "books.Add#2=unknown",     2, {}, false, kDone,
+   {"Ann:17", "Bob:17", "Cy:17", "Ann:17", "Bob:17", "Cy:17"}, true, 1},
+  {"add_book_second_notobject", "books.Add#2=notobject",   2, {kNotAnObject}, false, kPosting,
+   {"Ann:17", "Bob:17", "Cy:17"}, true, 2},
 
   // Finding the book: only a second run looks it up (the first one creates it).
   {"item_first_error",      "books.item#1=error",       2, {kNoBook}, true, "", {"Ann:17", "Bob:17", "Cy:17"}},
@@ -178,7 +188,7 @@ TEST_P(ConversationFault, EndsAsDesignedAndLeavesNothingHeld) {
   const std::string exportBytes = ContactsExport({"Ann", "Bob", "Cy"});
   WriteBytes(exportPath, exportBytes);
 
-  DrivenProgram program(folder_, c.faults);
+  DrivenProgram program(folder_, c.faults, c.duplicateBooks);
   ASSERT_TRUE(program.Started());
 
   std::vector<Box> boxes;
@@ -204,9 +214,15 @@ TEST_P(ConversationFault, EndsAsDesignedAndLeavesNothingHeld) {
   EXPECT_EQ(program.LiveAtDetach(), 0) << "objects of the mail client still held at the end";
   EXPECT_EQ(ReadBytes(exportPath), exportBytes);
 
+  const Store store = program.StoreNow();
   std::vector<std::string> entries;
-  for (const StoredEntry& e : program.StoreNow().EntriesOf("from Outlook")) entries.push_back(Summary(e));
+  for (const StoredEntry& e : store.EntriesOf("from Outlook")) entries.push_back(Summary(e));
   EXPECT_EQ(entries, std::vector<std::string>(c.entries.begin(), c.entries.end()));
+  if (c.duplicateBooks) {
+    std::size_t books = 0;
+    for (const auto& book : store.books) books += book.second == "from Outlook";
+    EXPECT_EQ(books, c.books) << "books named \"from Outlook\"";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(EachCall, ConversationFault, testing::ValuesIn(kCases),

@@ -69,13 +69,14 @@ void RemoveTree(const std::string& folder) {
   RemoveDirectoryA(folder.c_str());
 }
 
-DrivenProgram::DrivenProgram(const std::string& folder, const std::string& faults)
+DrivenProgram::DrivenProgram(const std::string& folder, const std::string& faults,
+                             bool duplicateBooks)
     : home_(folder + "\\home"), journal_(folder + "\\journal.jsonl") {
   // The program inherits these; it reads none of them itself, the stand-in does.
   SetEnvironmentVariableA("POSTVANE_HOME", home_.c_str());
   SetEnvironmentVariableA("POSTVANE_JOURNAL", journal_.c_str());
   SetEnvironmentVariableA("POSTVANE_FAIL", faults.empty() ? nullptr : faults.c_str());
-  SetEnvironmentVariableA("POSTVANE_DUPLICATE_BOOKS", nullptr);
+  SetEnvironmentVariableA("POSTVANE_DUPLICATE_BOOKS", duplicateBooks ? "1" : nullptr);
   program_.reset(new windowtest::Program(ProgramPath()));
   if (!program_->Started()) return;
   process_ = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, program_->Id());

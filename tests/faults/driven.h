@@ -33,8 +33,11 @@ struct RunEnd {
 class DrivenProgram {
  public:
   // Starts the program with the stand-in's profile and journal in `folder`
-  // and the fault rules `faults` (none when empty).
-  DrivenProgram(const std::string& folder, const std::string& faults);
+  // and the fault rules `faults` (none when empty). With `duplicateBooks`
+  // the stand-in creates a second book of an existing name instead of
+  // refusing it.
+  DrivenProgram(const std::string& folder, const std::string& faults,
+                bool duplicateBooks = false);
   ~DrivenProgram();
   DrivenProgram(const DrivenProgram&) = delete;
   DrivenProgram& operator=(const DrivenProgram&) = delete;

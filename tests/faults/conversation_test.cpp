@@ -92,6 +92,12 @@ const Case kCases[] = {
   {"books_second_hr",        "account.AddressBooks#2=hr:80004005", 2, {}, false, kDone, {"Ann:17", "Bob:17", "Cy:17", "Ann:17", "Bob:17", "Cy:17"}},
   {"books_second_unknown",   "account.AddressBooks#2=unknown",     2, {}, false, kDone, {"Ann:17", "Bob:17", "Cy:17", "Ann:17", "Bob:17", "Cy:17"}},
   {"books_second_notobject", "account.AddressBooks#2=notobject",   2, {}, false, kDone, {"Ann:17", "Bob:17", "Cy:17", "Ann:17", "Bob:17", "Cy:17"}},
+  // The third call is the look-up of a second run, after creating the book
+  // was refused because it exists: the program says so and ends.
+  {"books_third_error",      "account.AddressBooks#3=error",       2, {kNoBook}, true, "", {"Ann:17", "Bob:17", "Cy:17"}},
+  {"books_third_hr",         "account.AddressBooks#3=hr:80004005", 2, {kNoBook}, true, "", {"Ann:17", "Bob:17", "Cy:17"}},
+  {"books_third_unknown",    "account.AddressBooks#3=unknown",     2, {kNoBook}, true, "", {"Ann:17", "Bob:17", "Cy:17"}},
+  {"books_third_notobject",  "account.AddressBooks#3=notobject",   2, {kNoBook}, true, "", {"Ann:17", "Bob:17", "Cy:17"}},
 
   // Creating the book. A book made but not handed back is no target: the
   // first contact fails in the exception box, and the next run finds it.

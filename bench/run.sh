@@ -144,9 +144,12 @@ copy_pass() {
   printf '   system calls: %s reads of the export, %s writes of the scratch file, %s others on them, for %s blocks of 64 KiB\n' \
     "$reads" "$writes" "$others" "$blocks"
   printf '   (the whole process, Wine included: %s system calls; strace -c in %s)\n' "$total" "$summary"
+  # Counts near the number of blocks, not merely below it: a path match that
+  # counted nothing must not pass for a goal met.
   local met=met
-  [ $(( reads - blocks )) -le 4 ] && [ $(( writes - blocks )) -le 4 ] || met=MISSED
-  printf '   goal: at most one read and one write per block, plus 4   %s\n' "$met"
+  [ "$reads" -le $(( blocks + 4 )) ] && [ "$writes" -le $(( blocks + 4 )) ] &&
+    [ "$reads" -ge $(( blocks - 4 )) ] && [ "$writes" -ge $(( blocks - 4 )) ] || met=MISSED
+  printf '   goal: one read and one write per block, give or take 4   %s\n' "$met"
   rm -f "$scratch"
 }
 

@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <string>
 
+#include <sanitizer/common_interface_defs.h>
+
 #include "export/contact.h"
 #include "export/scanner.h"
 
@@ -63,17 +65,30 @@ std::string Doubled(const std::string& value) {
   return out;
 }
 
+// Scans with ASan guarding the text right after its closing NUL. A long
+// copy of the line has a heap block of exactly its size and the NUL; a short
+// one keeps its text inside the string object, whose spare bytes after the
+// NUL are poisoned for the scan.
+void GuardedScan(std::string& line, fieldtyp& record, bool dirServer) {
+  const char* text = line.data();
+  const char* storageEnd = text + line.capacity() + 1;
+  const char* used = text + line.size() + 1;
+  __sanitizer_annotate_contiguous_container(text, storageEnd, storageEnd, used);
+  ScanContactLine(line, record, dirServer);
+  Require(line.data() == text);  // the scan only ever shortens the line
+  __sanitizer_annotate_contiguous_container(text, storageEnd, used, storageEnd);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   const bool dirServer = data[0] & 1;
-  // A copy of exactly the line's bytes, so that ASan sees any read past it.
   const std::string line(reinterpret_cast<const char*>(data + 1), size - 1);
 
   std::string rest = line;
   fieldtyp record;
-  ScanContactLine(rest, record, dirServer);
+  GuardedScan(rest, record, dirServer);
 
   for (int slot = 0; slot < kSlotCount; ++slot) {
     const std::string& value = record[slot];
@@ -90,7 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (int slot = 0; slot < kSlotCount; ++slot) expected[slot] = got[slot] = "\x01old";
   std::string plainRest = line, gotRest = line;
   PlainScan(plainRest, expected, dirServer);
-  ScanContactLine(gotRest, got, dirServer);
+  GuardedScan(gotRest, got, dirServer);
   Require(got == expected);
   Require(gotRest == plainRest);
   return 0;

@@ -12,8 +12,12 @@ set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 
 # ctest runs the Windows test programs under Wine, in the build tree's own prefix.
 # Only 64-bit programs can run on these machines; the 32-bit build is built, not run.
+# C.UTF-8 gives Wine the ANSI code page 1252; LC_ALL as well, as a user's own
+# LC_ALL would win over LANG. No Mono or Gecko installer dialogs: Wine reads
+# "mscoree,mshtml=" as "mscoree=;mshtml=", and CMake would split at a semicolon.
 if(MINGW_TRIPLE STREQUAL "x86_64-w64-mingw32")
   find_program(WINE_PROGRAM wine REQUIRED)
   set(CMAKE_CROSSCOMPILING_EMULATOR
-      env WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix WINEDEBUG=-all LANG=C.UTF-8 ${WINE_PROGRAM})
+      env WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix WINEDEBUG=-all LANG=C.UTF-8 LC_ALL=C.UTF-8
+          WINEDLLOVERRIDES=mscoree,mshtml= ${WINE_PROGRAM})
 endif()

@@ -2,7 +2,12 @@
 
 #include <cstdio>
 #include <cstring>
+#include <cwchar>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -27,13 +32,49 @@ std::string TrimMessage(std::string text) {
 // system's conversion.
 
 // Widens the leading ASCII bytes of `text` into `wide`; answers how many.
+// Eight at a time where the processor has SSE2 (every x86-64), the last eight
+// overlapping the ones before.
 std::size_t WidenAscii(const char* text, std::size_t length, wchar_t* wide) {
   std::size_t i = 0;
+#if defined(__SSE2__)
+  if (length >= 8) {
+    const __m128i zero = _mm_setzero_si128();
+    for (;;) {
+      const std::size_t at = length - i >= 8 ? i : length - 8;
+      __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(text + at));
+      if (_mm_movemask_epi8(bytes) & 0xFF) break;  // a byte of 0x80 or above
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(wide + at), _mm_unpacklo_epi8(bytes, zero));
+      i = at + 8;
+      if (i == length) return length;
+    }
+  }
+#endif
   for (; i < length; ++i) {
     unsigned char c = static_cast<unsigned char>(text[i]);
     if (c >= 0x80) break;
     wide[i] = c;
   }
+  return i;
+}
+
+// Narrows the leading ASCII units of `text` into `ansi`; answers how many.
+std::size_t NarrowAscii(const wchar_t* text, std::size_t length, char* ansi) {
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  if (length >= 8) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i high = _mm_set1_epi16(static_cast<short>(0xFF80));
+    for (;;) {
+      const std::size_t at = length - i >= 8 ? i : length - 8;
+      __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
+      if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(units, high), zero)) != 0xFFFF) break;
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(ansi + at), _mm_packus_epi16(units, zero));
+      i = at + 8;
+      if (i == length) return length;
+    }
+  }
+#endif
+  for (; i < length && text[i] < 0x80; ++i) ansi[i] = static_cast<char>(text[i]);
   return i;
 }
 
@@ -49,9 +90,7 @@ std::size_t AnsiBytesPerUnit() {
 // Converts UTF-16 text into `ansi`, reusing its storage.
 void AssignAnsi(std::string& ansi, const wchar_t* text, std::size_t length) {
   ansi.resize(length);
-  std::size_t i = 0;
-  for (; i < length && text[i] < 0x80; ++i) ansi[i] = static_cast<char>(text[i]);
-  if (i == length) return;
+  if (NarrowAscii(text, length, &ansi[0]) == length) return;
   ansi.resize(length * AnsiBytesPerUnit());
   int n = WideCharToMultiByte(CP_ACP, 0, text, static_cast<int>(length), &ansi[0],
                               static_cast<int>(ansi.size()), nullptr, nullptr);
@@ -61,33 +100,6 @@ void AssignAnsi(std::string& ansi, const wchar_t* text, std::size_t length) {
   }
   ansi = WideToAnsi(text, length);
 }
-
-// A member name in UTF-16, held without a heap block when it is short.
-class WideName {
- public:
-  explicit WideName(const char* member) {
-    std::size_t i = 0;
-    for (; i < kShortLength && member[i] != '\0'; ++i) {
-      unsigned char c = static_cast<unsigned char>(member[i]);
-      if (c >= 0x80) break;
-      short_[i] = c;
-    }
-    if (member[i] == '\0') {
-      short_[i] = L'\0';
-      text_ = short_;
-      return;
-    }
-    long_ = AnsiToWide(member, std::strlen(member));
-    text_ = &long_[0];
-  }
-  LPOLESTR Text() { return text_; }
-
- private:
-  static constexpr std::size_t kShortLength = 63;
-  wchar_t short_[kShortLength + 1];
-  std::wstring long_;
-  LPOLESTR text_;
-};
 
 // An owned BSTR, freed on every path.
 class Bstr {
@@ -113,18 +125,8 @@ class Bstr {
     value_ = Allocate(wide);
     if (wide > 0) MultiByteToWideChar(CP_ACP, 0, text, bytes, value_, wide);
   }
-  // The same for a text that ends at its NUL, measured while widened.
-  void AssignText(const char* text) {
-    std::size_t length = 0;
-    while (text[length] != '\0' && static_cast<unsigned char>(text[length]) < 0x80) ++length;
-    if (text[length] != '\0') {
-      Assign(text, std::strlen(text));
-      return;
-    }
-    Free();
-    value_ = Allocate(static_cast<int>(length));
-    WidenAscii(text, length, value_);
-  }
+  // The same for a text that ends at its NUL.
+  void AssignText(const char* text) { Assign(text, std::strlen(text)); }
   BSTR* Address() { return &value_; }
   // Stores the text now held (the server may have replaced it) into `ansi`.
   void ToAnsi(std::string& ansi) const { AssignAnsi(ansi, value_, SysStringLen(value_)); }
@@ -213,19 +215,19 @@ void OleCheck(HRESULT hr) {
   if (FAILED(hr)) throw EOleError(OleErrorText(hr));
 }
 
-void LateCall(const AutoObject& object, const char* member, std::initializer_list<LateArg> args,
+void LateCall(const AutoObject& object, const wchar_t* member, std::initializer_list<LateArg> args,
               AutoObject* result) {
   IDispatch* target = object.Dispatch();
   if (!target) throw EOleError(kNotAnObject);
 
-  WideName name(member);
-  LPOLESTR names[] = {name.Text()};
+  LPOLESTR names[] = {const_cast<LPOLESTR>(member)};
   DISPID dispid = DISPID_UNKNOWN;
   HRESULT hr = target->GetIDsOfNames(IID_NULL, names, 1, GetThreadLocale(), &dispid);
   if (hr == DISP_E_UNKNOWNNAME) {
-    std::string text(sizeof kUnknownMember + std::strlen(member), '\0');
+    const std::string name = WideToAnsi(member, std::wcslen(member));
+    std::string text(sizeof kUnknownMember + name.size(), '\0');
     text.resize(static_cast<std::size_t>(
-        std::snprintf(&text[0], text.size(), kUnknownMember, member)));
+        std::snprintf(&text[0], text.size(), kUnknownMember, name.c_str())));
     throw EOleError(text);
   }
   OleCheck(hr);

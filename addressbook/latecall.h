@@ -61,8 +61,10 @@ class EOleError : public forms::Exception {
 
 // Calls `member` on `object` with `args` in their natural order. With a
 // `result`, the holder is cleared before the call and takes what the server
-// returns. Throws EOleError on any failure.
-void LateCall(const AutoObject& object, const char* member, std::initializer_list<LateArg> args,
+// returns. Throws EOleError on any failure. Member names are plain ASCII,
+// the same in every code page, so the program writes them in UTF-16 once,
+// as the server is asked for them, rather than converting them at each call.
+void LateCall(const AutoObject& object, const wchar_t* member, std::initializer_list<LateArg> args,
               AutoObject* result);
 
 // Throws EOleError for a failing result.

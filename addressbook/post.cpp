@@ -12,13 +12,13 @@ void TForm1::PostToPV() {
   std::string displayName = DisplayName(fieldrec);
   AutoObject collection;  // the entries, then each entry's fields
   AutoObject entry;
-  LateCall(TargetBook, "AddressBookEntries", {}, &collection);
-  LateCall(collection, "Add", {LateArg::TextRef(displayName), LateArg::TextRef(fieldrec[kEmailSlot])},
+  LateCall(TargetBook, L"AddressBookEntries", {}, &collection);
+  LateCall(collection, L"Add", {LateArg::TextRef(displayName), LateArg::TextRef(fieldrec[kEmailSlot])},
            &entry);
   try {
     for (const FieldMapRow& row : kFieldMap) {
-      LateCall(entry, "Fields", {}, &collection);
-      LateCall(collection, "add",
+      LateCall(entry, L"Fields", {}, &collection);
+      LateCall(collection, L"add",
                {LateArg::Text(row.name), LateArg::Integer(1), LateArg::TextRef(fieldrec[row.slot])},
                nullptr);
     }

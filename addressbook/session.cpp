@@ -17,18 +17,18 @@ void CreateSessionObject() {
   SessionObject.Attach(session);
 }
 
-void LoginSession() { LateCall(SessionObject, "Login", {}, nullptr); }
+void LoginSession() { LateCall(SessionObject, L"Login", {}, nullptr); }
 
-void GetRootAccount() { LateCall(SessionObject, "RootAccount", {}, &RootAccountObject); }
+void GetRootAccount() { LateCall(SessionObject, L"RootAccount", {}, &RootAccountObject); }
 
 void CreateTargetBook(AutoObject& books) {
-  LateCall(RootAccountObject, "AddressBooks", {}, &books);
-  LateCall(books, "Add", {LateArg::Text(kTargetBookName)}, &TargetBook);
+  LateCall(RootAccountObject, L"AddressBooks", {}, &books);
+  LateCall(books, L"Add", {LateArg::Text(kTargetBookName)}, &TargetBook);
 }
 
 void FindTargetBook(AutoObject& books) {
-  LateCall(RootAccountObject, "AddressBooks", {}, &books);
-  LateCall(books, "item", {LateArg::Text(kTargetBookName)}, &TargetBook);
+  LateCall(RootAccountObject, L"AddressBooks", {}, &books);
+  LateCall(books, L"item", {LateArg::Text(kTargetBookName)}, &TargetBook);
 }
 
 void ReleaseSession() {

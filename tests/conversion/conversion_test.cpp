@@ -61,9 +61,10 @@ TEST_F(Conversion, PostsEachContactWithItsNameAddressAndFields) {
   // escaped quote in a company name, a contact without a middle name.
   const std::string ann = OutlookLine({
       {kTitle, "Dr."}, {kFirst, "Ann"}, {kMiddle, "B."}, {kLast, "Lee"}, {kSuffix, "Jr."},
-      {kCompany, "The \"Best\" Co, Ltd"}, {kDepartment, "R\xE9seau"}, {kJobTitle, "Chef"},
+      {kCompany, "The \"Best\" Co, Ltd"}, {kDepartment, "R\xE9seau"},
+      {kJobTitle, "Chef de cuisine \xE0 Gen\xE8ve"},
       {kStreet, "1, Main Road\r\nSuite 4"}, {kCity, "Z\xFCrich"}, {kState, "ZH"},
-      {kZip, "8001"}, {kCountry, "Switzerland"}, {kFax, "555-0101"}, {kPhone, "555-0102"},
+      {kZip, "8001"}, {kCountry, "Switzerland"}, {kFax, "555-0101"}, {kPhone, "555-0102 (\x80 r\xE9" "ception)"},
       {kHomePhone, "555-0103"}, {kMobile, "555-0104"}, {kEmail, "ann@example.com"},
       {kMailStop, "MS 12"}, {kEmployeeId, "E-7"}});
   const std::string bob = OutlookLine({{kFirst, "Bob"}, {kLast, "Smith"}, {kEmail, "bob@example.com"}});
@@ -81,11 +82,11 @@ TEST_F(Conversion, PostsEachContactWithItsNameAddressAndFields) {
   EXPECT_EQ(a.display, "Dr. Ann B. Lee Jr.");
   EXPECT_EQ(a.email, "ann@example.com");
   const std::vector<std::pair<std::string, std::string>> annFields = {
-      {"Title", "Chef"}, {"First Name", "Ann"}, {"Last Name", "Lee"},
+      {"Title", "Chef de cuisine \xE0 Gen\xE8ve"}, {"First Name", "Ann"}, {"Last Name", "Lee"},
       {"Organization", "The \"Best\" Co, Ltd"}, {"Department", "R\xE9seau"},
       {"Address", "1, Main RoadSuite 4"}, {"City", "Z\xFCrich"}, {"State", "ZH"},
-      {"ZIP Code", "8001"}, {"Country", "Switzerland"}, {"Office Phone Number", "555-0102"},
-      {"Phone Number", "555-0102"}, {"Fax Number", "555-0101"},
+      {"ZIP Code", "8001"}, {"Country", "Switzerland"}, {"Office Phone Number", "555-0102 (\x80 r\xE9" "ception)"},
+      {"Phone Number", "555-0102 (\x80 r\xE9" "ception)"}, {"Fax Number", "555-0101"},
       {"Cellular Phone Number", "555-0104"}, {"Employee ID", "E-7"},
       {"Home Phone Number", "555-0103"}, {"Mail Stop", "MS 12"}};
   EXPECT_EQ(a.fields, annFields);

@@ -1,16 +1,29 @@
 // The floor of the conversion: the automation calls that posting a contact
-// requires and nothing else. It opens a session on the stand-in mail client
-// as the run does, then per contact makes the same 36 name look-ups and
-// calls (AddressBookEntries, Add, 17 times Fields and add) with arguments
-// made once, before the clock starts. Prints seconds and contacts per second.
+// requires and nothing else. Before the clock starts it reads the export as
+// the run would (copy pass, line reader, scanner) and makes every argument
+// of every call: the same texts the run sends. Then it opens a session on
+// the stand-in mail client as the run does, and per contact makes the same
+// 36 name look-ups and calls (AddressBookEntries, Add, 17 times Fields and
+// add). Prints seconds and contacts per second.
 //
-//   floor-bench CONTACTS
+//   floor-bench EXPORT
 #include <windows.h>
 #include <ole2.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "addressbook/displayname.h"
+#include "conversion/copypass.h"
+#include "conversion/foldertext.h"
+#include "export/contact.h"
+#include "export/scanner.h"
+#include "platform/bytefile.h"
+#include "platform/ioresult.h"
+#include "platform/textfile.h"
 
 namespace {
 
@@ -49,30 +62,55 @@ VARIANT TextRef(BSTR* text) {
   return v;
 }
 
-// The fields of a contact as the run sends them: name and value.
-struct Field {
-  const wchar_t* name;
-  const wchar_t* value;
+BSTR ToBstr(const std::string& text) {
+  int n = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  BSTR wide = SysAllocStringLen(nullptr, static_cast<UINT>(n));
+  if (n > 0) MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide, n);
+  return wide;
+}
+
+// One contact's texts as the run sends them.
+struct Contact {
+  BSTR display;
+  BSTR email;
+  BSTR values[17];
 };
-const Field kFields[17] = {
-    {L"Title", L"Consultant"},
-    {L"First Name", L"Fran\u00e7oise"},
-    {L"Last Name", L"M\u00fcller"},
-    {L"Organization", L"R\u00e9seaux Unis SA"},
-    {L"Department", L"Marketing"},
-    {L"Address", L"117 Bahnhofstra\u00dfeSuite 42"},
-    {L"City", L"Z\u00fcrich"},
-    {L"State", L"ZH"},
-    {L"ZIP Code", L"8001"},
-    {L"Country", L"Switzerland"},
-    {L"Office Phone Number", L"+41 (044) 555-0123"},
-    {L"Phone Number", L"+41 (044) 555-0123"},
-    {L"Fax Number", L""},
-    {L"Cellular Phone Number", L"+41 (079) 555-0199"},
-    {L"Employee ID", L"E01234"},
-    {L"Home Phone Number", L""},
-    {L"Mail Stop", L"MS 12"},
-};
+
+// The contacts of the export, read as the run reads them, through a scratch
+// file of the floor's own beside it.
+std::vector<Contact> ReadContacts(const std::string& exportPath) {
+  const std::string scratchPath = FolderText(exportPath) + "\\floor.cvt";
+  platform::ByteFile from, to;
+  from.Reset(exportPath);
+  to.Rewrite(scratchPath);
+  CopyDroppingQuotedLineBreaks(from, to);
+  to.Close();
+  from.Close();
+  platform::TextFile text;
+  text.Reset(scratchPath);
+  std::string line;
+  text.ReadLine(line);
+  const bool dirServer = line.find("Directory Server") != std::string::npos;
+  std::vector<Contact> contacts;
+  while (!text.Eof()) {
+    text.ReadLine(line);
+    if (line.size() <= 20) continue;
+    EmptyRecord(fieldrec);
+    ScanContactLine(line, fieldrec, dirServer);
+    Contact c;
+    c.display = ToBstr(DisplayName(fieldrec));
+    c.email = ToBstr(fieldrec[kEmailSlot]);
+    for (std::size_t i = 0; i < kFieldMap.size(); ++i) c.values[i] = ToBstr(fieldrec[kFieldMap[i].slot]);
+    contacts.push_back(c);
+  }
+  text.Close();
+  DeleteFileA(scratchPath.c_str());
+  if (platform::IOResult() != 0) {
+    std::fprintf(stderr, "floor-bench: cannot read %s\n", exportPath.c_str());
+    std::exit(1);
+  }
+  return contacts;
+}
 
 // The processor time this process has used so far, user and system.
 double ProcessorSeconds() {
@@ -87,38 +125,29 @@ double ProcessorSeconds() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2 || std::atol(argv[1]) <= 0) {
-    std::fprintf(stderr, "usage: floor-bench CONTACTS\n");
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: floor-bench EXPORT\n");
     return 2;
   }
-  const long contacts = std::atol(argv[1]);
   Check(CoInitialize(nullptr), "CoInitialize");
 
-  // Every argument made once.
-  BSTR display = SysAllocString(L"Dr. Fran\u00e7oise M\u00fcller");
-  BSTR email = SysAllocString(L"francoise.muller1234@example.com");
+  // Every argument made before the clock starts.
+  std::vector<Contact> contacts = ReadContacts(argv[1]);
   BSTR bookName = SysAllocString(L"from Outlook");
-  BSTR names[17], values[17];
-  for (int i = 0; i < 17; ++i) {
-    names[i] = SysAllocString(kFields[i].name);
-    values[i] = SysAllocString(kFields[i].value);
-  }
-  // Parameter blocks hold the last argument first.
-  VARIANT addArgs[2] = {TextRef(&email), TextRef(&display)};
-  VARIANT fieldArgs[17][3];
-  for (int i = 0; i < 17; ++i) {
-    fieldArgs[i][0] = TextRef(&values[i]);
-    VariantInit(&fieldArgs[i][1]);
-    V_VT(&fieldArgs[i][1]) = VT_I4;
-    V_I4(&fieldArgs[i][1]) = 1;
-    VariantInit(&fieldArgs[i][2]);
-    V_VT(&fieldArgs[i][2]) = VT_BSTR;
-    V_BSTR(&fieldArgs[i][2]) = names[i];
-  }
+  BSTR names[17];
+  for (std::size_t i = 0; i < kFieldMap.size(); ++i) names[i] = ToBstr(kFieldMap[i].name);
   VARIANT bookArg;
   VariantInit(&bookArg);
   V_VT(&bookArg) = VT_BSTR;
   V_BSTR(&bookArg) = bookName;
+  // Parameter blocks hold the last argument first.
+  VARIANT addArgs[2];
+  VARIANT fieldArgs[3];
+  VariantInit(&fieldArgs[1]);
+  V_VT(&fieldArgs[1]) = VT_I4;
+  V_I4(&fieldArgs[1]) = 1;
+  VariantInit(&fieldArgs[2]);
+  V_VT(&fieldArgs[2]) = VT_BSTR;
 
   auto start = std::chrono::steady_clock::now();
   double cpuStart = ProcessorSeconds();
@@ -134,13 +163,17 @@ int main(int argc, char** argv) {
   IDispatch* book = Call(books, L"Add", &bookArg, 1, true);
   books->Release();
 
-  for (long n = 0; n < contacts; ++n) {
+  for (Contact& c : contacts) {
     IDispatch* entries = Get(book, L"AddressBookEntries");
+    addArgs[0] = TextRef(&c.email);
+    addArgs[1] = TextRef(&c.display);
     IDispatch* entry = Call(entries, L"Add", addArgs, 2, true);
     entries->Release();
-    for (int i = 0; i < 17; ++i) {
+    for (std::size_t i = 0; i < kFieldMap.size(); ++i) {
       IDispatch* fields = Get(entry, L"Fields");
-      Call(fields, L"add", fieldArgs[i], 3, false);
+      fieldArgs[0] = TextRef(&c.values[i]);
+      V_BSTR(&fieldArgs[2]) = names[i];
+      Call(fields, L"add", fieldArgs, 3, false);
       fields->Release();
     }
     entry->Release();
@@ -152,15 +185,15 @@ int main(int argc, char** argv) {
   double cpu = ProcessorSeconds() - cpuStart;
 
   double seconds = std::chrono::duration<double>(stop - start).count();
-  std::printf("seconds %.6f cpu %.6f contacts %ld per-second %.0f\n", seconds, cpu, contacts,
-              contacts / seconds);
-  SysFreeString(display);
-  SysFreeString(email);
-  SysFreeString(bookName);
-  for (int i = 0; i < 17; ++i) {
-    SysFreeString(names[i]);
-    SysFreeString(values[i]);
+  std::printf("seconds %.6f cpu %.6f contacts %zu per-second %.0f\n", seconds, cpu, contacts.size(),
+              static_cast<double>(contacts.size()) / seconds);
+  for (Contact& c : contacts) {
+    SysFreeString(c.display);
+    SysFreeString(c.email);
+    for (BSTR value : c.values) SysFreeString(value);
   }
+  SysFreeString(bookName);
+  for (BSTR name : names) SysFreeString(name);
   CoUninitialize();
   return 0;
 }

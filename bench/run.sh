@@ -185,7 +185,7 @@ convert_once() {
 }
 floor_once() {
   rm -rf "$HOME_DIR"
-  POSTVANE_HOME=$(winpath "$HOME_DIR") wine_quiet "$WIN/bench/floor-bench.exe" "$1"
+  POSTVANE_HOME=$(winpath "$HOME_DIR") wine_quiet "$WIN/bench/floor-bench.exe" "$(winpath "$1")"
 }
 
 conversion() {
@@ -195,7 +195,7 @@ conversion() {
   local out floor i r=() rc=() c=() f=() cps=() fps=() peaks=()
   for i in $(seq "$CONVERT_RUNS"); do
     out=$(convert_once "$src") || fail "the conversion failed: $out (see $LOGS/bench-wine.log)"
-    floor=$(floor_once "$n") || fail "the floor program failed (see $LOGS/bench-wine.log)"
+    floor=$(floor_once "$src") || fail "the floor program failed (see $LOGS/bench-wine.log)"
     c+=("$(field seconds <<<"$out")") f+=("$(field seconds <<<"$floor")")
     cps+=("$(field per-second <<<"$out")") fps+=("$(field per-second <<<"$floor")")
     r+=("$(ratio "$(field seconds <<<"$out")" "$(field seconds <<<"$floor")")")

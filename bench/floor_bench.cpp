@@ -6,7 +6,10 @@
 // 36 name look-ups and calls (AddressBookEntries, Add, 17 times Fields and
 // add). Prints seconds and contacts per second.
 //
-//   floor-bench EXPORT
+//   floor-bench EXPORT [--prepare-only]
+//
+// --prepare-only stops once the arguments are made: for instruction counts
+// of the calls alone, as the difference of the two runs.
 #include <windows.h>
 #include <ole2.h>
 
@@ -125,8 +128,9 @@ double ProcessorSeconds() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: floor-bench EXPORT\n");
+  const bool prepareOnly = argc == 3 && std::string(argv[2]) == "--prepare-only";
+  if (argc != 2 && !prepareOnly) {
+    std::fprintf(stderr, "usage: floor-bench EXPORT [--prepare-only]\n");
     return 2;
   }
   Check(CoInitialize(nullptr), "CoInitialize");
@@ -149,6 +153,7 @@ int main(int argc, char** argv) {
   VariantInit(&fieldArgs[2]);
   V_VT(&fieldArgs[2]) = VT_BSTR;
 
+  if (prepareOnly) return 0;
   auto start = std::chrono::steady_clock::now();
   double cpuStart = ProcessorSeconds();
   CLSID clsid;

@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Instructions a contact, counted by callgrind, which gives the same counts
+# on a busy machine as on an idle one: the whole conversion against the
+# floor's calls alone (the floor less its preparing of the arguments). Each
+# program runs at 1,000 and at 10,000 contacts; the difference, divided by
+# 9,000, is what one contact costs, whatever the start-up costs.
+#
+#   bench/instructions.sh       (after bench/run.sh has built and made the exports)
+source "$(dirname "$0")/../scripts/common.sh"
+
+WIN=$BUILD/bench-win64
+DATA=$BUILD/bench-data
+export WINEPREFIX=$WIN/wineprefix
+OUT=$BUILD/bench-callgrind
+unset POSTVANE_JOURNAL POSTVANE_FAIL POSTVANE_DUPLICATE_BOOKS
+[ -x "$WIN/bench/convert-bench.exe" ] && [ -s "$DATA/contacts-10000/export.csv" ] \
+  || fail "run bench/run.sh first: it builds the benchmarks and writes the exports"
+command -v valgrind >/dev/null || fail "valgrind is missing"
+WINE64=$(dirname "$(readlink -f "$(command -v wineserver)")")/wine64
+[ -x "$WINE64" ] || WINE64=/usr/lib/wine/wine64
+
+winpath() { printf 'Z:%s' "${1//\//\\}"; }
+
+# instructions PROGRAM CONTACTS [ARGS...]: the instructions of that program's
+# own process (callgrind follows Wine's other processes too).
+instructions() {
+  local program=$1 n=$2; shift 2
+  local home=/dev/shm/cardferry-callgrind-$$
+  rm -rf "$OUT" "$home"
+  mkdir -p "$OUT"
+  POSTVANE_HOME=$(winpath "$home") valgrind --tool=callgrind --trace-children=yes \
+    --callgrind-out-file="$OUT/callgrind.%p" "$WINE64" "$WIN/bench/$program.exe" \
+    "$(winpath "$DATA/contacts-$n/export.csv")" "$@" >"$LOGS/callgrind-$program.log" 2>&1 \
+    || fail "$program failed under callgrind (see $LOGS/callgrind-$program.log)"
+  rm -rf "$home"
+  local file
+  file=$(grep -l "^cmd: .*$program.exe" "$OUT"/callgrind.* | head -n 1)
+  awk '/^totals:/ { print $2 }' "$file"
+}
+
+per_contact() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.0f", (b - a) / 9000 }'; }
+
+trap stop_wine EXIT
+ensure_display private
+stage "wine: prefix $WINEPREFIX"
+(setsid wineserver -p </dev/null >/dev/null 2>&1 &)
+stage "callgrind: each program at 1,000 and 10,000 contacts"
+convert=$(per_contact "$(instructions convert-bench 1000)" "$(instructions convert-bench 10000)")
+floor=$(per_contact "$(instructions floor-bench 1000)" "$(instructions floor-bench 10000)")
+prepare=$(per_contact "$(instructions floor-bench 1000 --prepare-only)" \
+                      "$(instructions floor-bench 10000 --prepare-only)")
+calls=$(( floor - prepare ))
+printf '   conversion %s instructions a contact; floor %s, of which %s make the arguments: %s for the calls\n' \
+  "$convert" "$floor" "$prepare" "$calls"
+awk -v c="$convert" -v f="$calls" 'BEGIN {
+  printf "   conversion against the calls alone: %.3f (our own cost %d instructions a contact)\n", c / f, c - f }'

@@ -23,15 +23,7 @@ void ExpectCentredOnScreen(const RECT& box) {
   EXPECT_NEAR((box.top + box.bottom) / 2, (work.top + work.bottom) / 2, 1);
 }
 
-std::string AnswerName(const ::testing::TestParamInfo<Answer>& info) {
-  switch (info.param) {
-    case Answer::OkButton: return "OkButton";
-    case Answer::Enter: return "Enter";
-    case Answer::Escape: return "Escape";
-    case Answer::CloseBox: return "CloseBox";
-  }
-  return "Unknown";
-}
+std::string CaseName(const ::testing::TestParamInfo<Answer>& info) { return AnswerName(info.param); }
 
 class ErrorBoxClosing : public ::testing::TestWithParam<Answer> {};
 
@@ -59,7 +51,7 @@ TEST_P(ErrorBoxClosing, ShowsTitleIconTextAndOneOkThenReturnsOnceClosed) {
 INSTANTIATE_TEST_SUITE_P(EveryWay, ErrorBoxClosing,
                          ::testing::Values(Answer::OkButton, Answer::Enter, Answer::Escape,
                                            Answer::CloseBox),
-                         AnswerName);
+                         CaseName);
 
 TEST(ErrorBox, LongMessageStaysOnTheScreen) {
   BoxWatcher watcher;

@@ -101,6 +101,16 @@ SeenBox ReadBox(HWND box) {
   return seen;
 }
 
+const char* AnswerName(Answer how) {
+  switch (how) {
+    case Answer::OkButton: return "OkButton";
+    case Answer::Enter: return "Enter";
+    case Answer::Escape: return "Escape";
+    case Answer::CloseBox: return "CloseBox";
+  }
+  return "Unknown";
+}
+
 void AnswerBox(HWND box, Answer how) {
   HWND ok = GetDlgItem(box, IDOK);
   HWND target = ok ? ok : box;

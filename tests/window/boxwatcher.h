@@ -16,6 +16,8 @@ namespace windowtest {
 
 // How a box is closed.
 enum class Answer { OkButton, Enter, Escape, CloseBox };
+// Its name, for the names of test cases.
+const char* AnswerName(Answer how);
 
 // What a message box showed when it was found.
 struct SeenBox {

@@ -251,13 +251,7 @@ INSTANTIATE_TEST_SUITE_P(EveryWay, ProgramErrorBox,
                          ::testing::Values(Answer::OkButton, Answer::Enter, Answer::Escape,
                                            Answer::CloseBox),
                          [](const ::testing::TestParamInfo<Answer>& info) {
-                           switch (info.param) {
-                             case Answer::OkButton: return "OkButton";
-                             case Answer::Enter: return "Enter";
-                             case Answer::Escape: return "Escape";
-                             case Answer::CloseBox: return "CloseBox";
-                           }
-                           return "Unknown";
+                           return std::string(AnswerName(info.param));
                          });
 
 // What the program file carries: its icon, the Open button's pictures, the

@@ -22,7 +22,7 @@ run_tests() {
     sed -n '/tests passed/,$p' "$log" | sed '/^$/d; s/^/   /'
   else
     status=1
-    awk '/\*\*\*(Failed|Timeout|Exception)|\*\*\*Not Run|Not Run/ { show = 1 }
+    awk '/\*\*\*(Failed|Timeout|Exception)|Not Run/ { show = 1 }
          /^ *Start +[0-9]+:/ { show = 0 }
          /tests passed/ { show = 0 }
          show' "$log"

@@ -178,14 +178,6 @@ IDispatch* AutoObject::Dispatch() const {
   return nullptr;
 }
 
-std::wstring AnsiToWide(const char* text, std::size_t length) {
-  if (length == 0) return std::wstring();
-  int n = MultiByteToWideChar(CP_ACP, 0, text, static_cast<int>(length), nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(n), L'\0');
-  MultiByteToWideChar(CP_ACP, 0, text, static_cast<int>(length), &wide[0], n);
-  return wide;
-}
-
 std::string WideToAnsi(const wchar_t* text, std::size_t length) {
   if (length == 0) return std::string();
   int n = WideCharToMultiByte(CP_ACP, 0, text, static_cast<int>(length), nullptr, 0, nullptr, nullptr);

@@ -74,6 +74,5 @@ void OleCheck(HRESULT hr);
 // "OLE error XXXXXXXX".
 std::string OleErrorText(HRESULT code);
 
-// 8-bit ANSI text to and from UTF-16, always in the ANSI code page.
-std::wstring AnsiToWide(const char* text, std::size_t length);
+// UTF-16 text to 8-bit ANSI, always in the ANSI code page.
 std::string WideToAnsi(const wchar_t* text, std::size_t length);

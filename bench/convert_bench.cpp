@@ -16,6 +16,7 @@
 
 #include "app/Form1.h"
 #include "app/globals.h"
+#include "conversion/contactlines.h"
 #include "platform/forms.h"
 #include "platform/textfile.h"
 
@@ -23,7 +24,6 @@ namespace {
 
 const char kTitle[] = "Cardferry";
 const char kDoneCaption[] = "&Convert";
-constexpr std::size_t kShortestContactLine = 20;
 constexpr UINT_PTR kBoxTimer = 1;
 
 std::string TextOf(HWND hwnd) {
@@ -73,7 +73,7 @@ long ContactLines(const std::string& scratchPath) {
   long count = 0;
   while (!text.Eof()) {
     text.ReadLine(line);
-    if (line.size() > kShortestContactLine) ++count;
+    if (IsContactLine(line)) ++count;
   }
   text.Close();
   return count;

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "addressbook/displayname.h"
+#include "conversion/contactlines.h"
 #include "conversion/copypass.h"
 #include "conversion/foldertext.h"
 #include "export/contact.h"
@@ -93,11 +94,11 @@ std::vector<Contact> ReadContacts(const std::string& exportPath) {
   text.Reset(scratchPath);
   std::string line;
   text.ReadLine(line);
-  const bool dirServer = line.find("Directory Server") != std::string::npos;
+  const bool dirServer = HasDirServerColumn(line);
   std::vector<Contact> contacts;
   while (!text.Eof()) {
     text.ReadLine(line);
-    if (line.size() <= 20) continue;
+    if (!IsContactLine(line)) continue;
     EmptyRecord(fieldrec);
     ScanContactLine(line, fieldrec, dirServer);
     Contact c;

@@ -16,8 +16,9 @@ unset POSTVANE_JOURNAL POSTVANE_FAIL POSTVANE_DUPLICATE_BOOKS
 [ -x "$WIN/bench/convert-bench.exe" ] && [ -s "$DATA/contacts-10000/export.csv" ] \
   || fail "run bench/run.sh first: it builds the benchmarks and writes the exports"
 command -v valgrind >/dev/null || fail "valgrind is missing"
-WINE64=$(dirname "$(readlink -f "$(command -v wineserver)")")/wine64
-[ -x "$WINE64" ] || WINE64=/usr/lib/wine/wine64
+# Wine's own loader: valgrind cannot follow the shell script that `wine` is.
+WINE64=/usr/lib/wine/wine64
+[ -x "$WINE64" ] || fail "no $WINE64"
 
 winpath() { printf 'Z:%s' "${1//\//\\}"; }
 

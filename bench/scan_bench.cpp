@@ -7,16 +7,11 @@
 #include <cstdio>
 #include <string>
 
+#include "conversion/contactlines.h"
 #include "export/contact.h"
 #include "export/scanner.h"
 #include "platform/ioresult.h"
 #include "platform/textfile.h"
-
-namespace {
-// Lines of this many bytes or fewer hold no contact.
-constexpr std::size_t kShortestContactLine = 20;
-const char kDirServerColumn[] = "Directory Server";
-}  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -32,13 +27,13 @@ int main(int argc, char** argv) {
   }
   std::string line;
   text.ReadLine(line);
-  bool dirServer = line.find(kDirServerColumn) != std::string::npos;
+  bool dirServer = HasDirServerColumn(line);
   long contacts = 0;
   std::size_t filled = 0;  // keeps the scan's results alive
   fieldtyp record;
   while (!text.Eof()) {
     text.ReadLine(line);
-    if (line.size() <= kShortestContactLine) continue;
+    if (!IsContactLine(line)) continue;
     EmptyRecord(record);
     ScanContactLine(line, record, dirServer);
     filled += record[56].size();

@@ -6,6 +6,7 @@
 #include "addressbook/session.h"
 #include "app/Form1.h"
 #include "app/globals.h"
+#include "conversion/contactlines.h"
 #include "conversion/copypass.h"
 #include "conversion/foldertext.h"
 #include "export/contact.h"
@@ -30,11 +31,6 @@ const char kPreparingCaption[] = "Preparing to import, please wait.";
 const char kOpeningCaption[] = "Opening temp file.";
 const char kConvertingCaption[] = "Converting to Postvane, please wait.";
 const char kDoneCaption[] = "&Convert";
-
-// The header column that announces the optional column read into slot 55.
-const char kDirServerColumn[] = "Directory Server";
-// Lines of this many bytes or fewer hold no contact.
-constexpr std::size_t kShortestContactLine = 20;
 
 // The export, open from the run's first step to the end of the copy pass.
 platform::ByteFile ExportFile;
@@ -161,7 +157,7 @@ void TForm1::ImportOutlook() {
     forms::ShowErrorBox(kCannotReadScratch);
     return;
   }
-  DirServer = line.find(kDirServerColumn) != std::string::npos;
+  DirServer = HasDirServerColumn(line);
 
   Button1.SetText(kConvertingCaption);
   SetCursor(forms::crHourGlass);
@@ -178,7 +174,7 @@ void TForm1::ImportOutlook() {
       return;
     }
     if (atEnd) break;
-    if (line.size() > kShortestContactLine) {
+    if (IsContactLine(line)) {
       EmptyRecord(fieldrec);
       GetFields(line);
       PostToPV();

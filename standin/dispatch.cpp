@@ -305,8 +305,10 @@ HRESULT DispatchObject::Call(std::size_t member, WORD flags, DISPPARAMS* params,
   const FaultRule* fault = nullptr;
   if (context_->faults)
     fault = context_->faults->AtInvoke(kind_, member, m.argCount ? &args[0].text : nullptr);
-  if (fault && fault->how == FaultHow::Error)
-    return Refuse(exception, fault->hasText ? fault->text : std::wstring(L"The server refused ") + m.name);
+  if (fault && fault->how == FaultHow::Error) {
+    return Refuse(exception,
+                  fault->hasText ? fault->text : std::wstring(L"The server refused ") + m.name);
+  }
   if (fault && fault->how == FaultHow::Hr) return fault->hr;
 
   IDispatch* object = nullptr;

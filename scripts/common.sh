@@ -116,6 +116,13 @@ start_wine() {
   [ "$PRIVATE_DISPLAY" = 1 ] && managed=N
   setsid wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d "$managed" /f \
     </dev/null >"$LOGS/wine-reg.log" 2>&1 || true
+  # Wine closes its desktop a second after the last program using it ends;
+  # test programs would each wait for it to start again, and one starting
+  # while it closes could not create its windows. The holder keeps it open.
+  local holder=$BUILD/win64/tests/support/desktop-holder.exe
+  if [ -f "$holder" ]; then
+    (setsid wine "$holder" </dev/null >/dev/null 2>&1 &)
+  fi
   local dll=$BUILD/win64/standin/postvane-standin.dll
   if [ -f "$dll" ]; then
     setsid wine regsvr32 /s "$dll" </dev/null >"$LOGS/regsvr32.log" 2>&1 \

@@ -20,6 +20,12 @@ run_tests() {
   local name=$1 tree=$2 log=$LOGS/ctest-$1.log; shift 2
   if (cd "$BUILD/$tree" && ctest --output-on-failure "$@") >"$log" 2>&1; then
     sed -n '/tests passed/,$p' "$log" | sed '/^$/d; s/^/   /'
+    # Tests that passed only when run again, named so that they are seen.
+    if grep -qE '\*\*\*(Failed|Timeout|Exception)' "$log"; then
+      grep -E '\*\*\*(Failed|Timeout|Exception)' "$log" |
+        sed 's/^[^:]*: */   passed on a second run: /; s/ *\.\.\..*//'
+      printf '   their first runs are in %s\n' "$log"
+    fi
   else
     status=1
     awk '/\*\*\*(Failed|Timeout|Exception)|Not Run/ { show = 1 }
@@ -38,5 +44,7 @@ run_tests native native -j "$JOBS"
 stage "tests: fuzz targets, a short run each"
 run_tests native-fuzz native-fuzz -j "$JOBS"
 stage "tests: Windows programs under Wine"
-run_tests win64 win64 --timeout 300
+# A test program under Wine very rarely fails to start at all (no output,
+# gone in a few milliseconds); such a test is run once more.
+run_tests win64 win64 --timeout 300 --repeat until-pass:2
 exit $status

@@ -1,38 +1,36 @@
 #include "addressbook/session.h"
 
-AutoObject SessionObject;
-AutoObject RootAccountObject;
-AutoObject TargetBook;
-
 namespace {
 const wchar_t kProgId[] = L"BrennicWorkmeshSession";
 }
 
-void CreateSessionObject() {
+void CreateSessionObject(Session& session) {
   CLSID clsid;
   OleCheck(CLSIDFromProgID(kProgId, &clsid));
-  IDispatch* session = nullptr;
+  IDispatch* object = nullptr;
   OleCheck(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER,
-                            IID_IDispatch, reinterpret_cast<void**>(&session)));
-  SessionObject.Attach(session);
+                            IID_IDispatch, reinterpret_cast<void**>(&object)));
+  session.SessionObject.Attach(object);
 }
 
-void LoginSession() { LateCall(SessionObject, L"Login", {}, nullptr); }
+void LoginSession(Session& session) { LateCall(session.SessionObject, L"Login", {}, nullptr); }
 
-void GetRootAccount() { LateCall(SessionObject, L"RootAccount", {}, &RootAccountObject); }
-
-void CreateTargetBook(AutoObject& books) {
-  LateCall(RootAccountObject, L"AddressBooks", {}, &books);
-  LateCall(books, L"Add", {LateArg::Text(kTargetBookName)}, &TargetBook);
+void GetRootAccount(Session& session) {
+  LateCall(session.SessionObject, L"RootAccount", {}, &session.RootAccount);
 }
 
-void FindTargetBook(AutoObject& books) {
-  LateCall(RootAccountObject, L"AddressBooks", {}, &books);
-  LateCall(books, L"item", {LateArg::Text(kTargetBookName)}, &TargetBook);
+void CreateTargetBook(Session& session, AutoObject& books) {
+  LateCall(session.RootAccount, L"AddressBooks", {}, &books);
+  LateCall(books, L"Add", {LateArg::Text(kTargetBookName)}, &session.TargetBook);
 }
 
-void ReleaseSession() {
+void FindTargetBook(Session& session, AutoObject& books) {
+  LateCall(session.RootAccount, L"AddressBooks", {}, &books);
+  LateCall(books, L"item", {LateArg::Text(kTargetBookName)}, &session.TargetBook);
+}
+
+void Session::Release() {
   TargetBook.Clear();
-  RootAccountObject.Clear();
+  RootAccount.Clear();
   SessionObject.Clear();
 }

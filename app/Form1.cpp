@@ -65,6 +65,29 @@ TForm1::TForm1() {
 }
 
 void TForm1::BitBtn1Click(forms::TControl* /*Sender*/) {
-  OpenDialog1.InitialDir = ProgramDir;
+  OpenDialog1.InitialDir = Program.ProgramDir;
   if (OpenDialog1.Execute(Handle())) Edit1.SetText(OpenDialog1.FileName);
 }
+
+void TForm1::Button1Click(forms::TControl* /*Sender*/) { RunConversion(*this, Program, Edit1.Text()); }
+
+void TForm1::ShowStatus(const char* caption) { Button1.SetText(caption); }
+
+void TForm1::SetBusy(Part part, bool busy) {
+  const forms::TCursor cursor = busy ? forms::crHourGlass : forms::crDefault;
+  switch (part) {
+    case Part::kForm:
+      SetCursor(cursor);
+      break;
+    case Part::kButton:
+      Button1.SetCursor(cursor);
+      break;
+    case Part::kMemo:
+      Memo1.SetCursor(cursor);
+      break;
+  }
+}
+
+void TForm1::ShowError(const std::string& message) { forms::ShowErrorBox(message); }
+
+void TForm1::RequestClose() { Close(); }

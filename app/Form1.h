@@ -1,10 +1,12 @@
-// The main window and the program's logic, as methods of one form class.
+// The main window: its components, the Open button, and the Convert button
+// that hands the conversion run its window.
 #pragma once
 #include <string>
 
+#include "conversion/run.h"
 #include "platform/forms.h"
 
-class TForm1 : public forms::TForm {
+class TForm1 : public forms::TForm, private RunWindow {
  public:
   TForm1();  // creates the window and its components from the layout
 
@@ -17,10 +19,13 @@ class TForm1 : public forms::TForm {
 
   void BitBtn1Click(forms::TControl* Sender);
   void Button1Click(forms::TControl* Sender);
-  void DelEmbCRLF();
-  void PostToPV();
-  void GetFields(std::string& line);
-  void ImportOutlook();
+
+ private:
+  // What the conversion run shows, through the window.
+  void ShowStatus(const char* caption) override;
+  void SetBusy(Part part, bool busy) override;
+  void ShowError(const std::string& message) override;
+  void RequestClose() override;
 };
 
 extern TForm1* Form1;

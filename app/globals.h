@@ -1,12 +1,11 @@
-// The globals of the main form's module that outlive a conversion run.
+// The program's state that outlives a conversion run, in one place: the
+// program directory, the session objects, the contact record and the flag.
 #pragma once
-#include <string>
+#include "conversion/programstate.h"
 
-// The folder of the running program, recorded by every run that gets as far
-// as logging in; the Open dialog's initial folder. Empty until then.
-extern std::string ProgramDir;
+extern ProgramState Program;
 
-// Releases the module's globals at shut-down, in order: the program
+// Releases the program's state at shut-down, in order: the program
 // directory; the target book, root account and session object; the texts of
 // the contact record.
 void ReleaseModuleGlobals();

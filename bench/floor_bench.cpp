@@ -95,6 +95,7 @@ std::vector<Contact> ReadContacts(const std::string& exportPath) {
   std::string line;
   text.ReadLine(line);
   const bool dirServer = HasDirServerColumn(line);
+  fieldtyp fieldrec;
   std::vector<Contact> contacts;
   while (!text.Eof()) {
     text.ReadLine(line);

@@ -1,15 +1,15 @@
-// The conversion run: one click on Convert, from opening the export to the
-// last contact posted.
+#include "conversion/run.h"
+
+#include <windows.h>
+
 #include <exception>
 #include <string>
 
-#include "addressbook/session.h"
-#include "app/Form1.h"
-#include "app/globals.h"
+#include "addressbook/post.h"
 #include "conversion/contactlines.h"
 #include "conversion/copypass.h"
 #include "conversion/foldertext.h"
-#include "export/contact.h"
+#include "export/scanner.h"
 #include "platform/bytefile.h"
 #include "platform/ioresult.h"
 #include "platform/osfile.h"
@@ -32,10 +32,7 @@ const char kOpeningCaption[] = "Opening temp file.";
 const char kConvertingCaption[] = "Converting to Postvane, please wait.";
 const char kDoneCaption[] = "&Convert";
 
-// The export, open from the run's first step to the end of the copy pass.
-platform::ByteFile ExportFile;
-// Set when the copy pass made the close request: the run goes no further.
-bool runStopped = false;
+using Part = RunWindow::Part;
 
 bool IsAnsiLeadByte(unsigned char b) { return IsDBCSLeadByte(b) != FALSE; }
 
@@ -51,118 +48,85 @@ std::string RunningProgramPath() {
   }
 }
 
-// Whatever way a run ends, the export does not stay open.
-struct CloseExportOnExit {
-  ~CloseExportOnExit() {
-    if (ExportFile.IsOpen()) ExportFile.Close();
-  }
-};
-
-}  // namespace
-
-void TForm1::Button1Click(forms::TControl* /*Sender*/) {
-  platform::IOResult();  // no failure of an earlier run is carried into this one
-  runStopped = false;
-  CloseExportOnExit closeExport;
-
-  ExportFile.Reset(Edit1.Text());
-  if (platform::IOResult() != 0) {
-    forms::ShowErrorBox(kCannotOpenExport);
-    return;
-  }
-
+// A step whose failure ends the program: any error shows `message`, asks the
+// window to close and answers false, and the run stops there.
+template <typename Step>
+bool Protected(RunWindow& window, const char* message, Step step) {
   try {
-    CreateSessionObject();
+    step();
+    return true;
   } catch (const std::exception&) {
-    forms::ShowErrorBox(kCannotCreateSession);
-    Close();
-    return;
+    window.ShowError(message);
+    window.RequestClose();
+    return false;
   }
-  try {
-    LoginSession();
-  } catch (const std::exception&) {
-    forms::ShowErrorBox(kCannotLogin);
-    Close();
-    return;
-  }
-
-  ProgramDir = FolderText(RunningProgramPath(), IsAnsiLeadByte);
-
-  GetRootAccount();  // a failure here leaves the click handler: the exception box
-  {
-    AutoObject books;
-    bool created = true;
-    try {
-      CreateTargetBook(books);
-    } catch (const std::exception&) {
-      created = false;
-    }
-    if (!created) {
-      try {
-        FindTargetBook(books);
-      } catch (const std::exception&) {
-        forms::ShowErrorBox(kCannotGetBook);
-        Close();
-        return;
-      }
-    }
-  }
-
-  DelEmbCRLF();
-  if (runStopped) return;
-  ImportOutlook();
 }
 
-void TForm1::DelEmbCRLF() {
-  const std::string exportPath = Edit1.Text();
-  const std::string scratchPath = ScratchPath(exportPath, IsAnsiLeadByte);
+// Creates the target book or, when that fails for whatever reason, finds the
+// existing one by name.
+bool OpenTargetBook(RunWindow& window, Session& session) {
+  AutoObject books;
+  try {
+    CreateTargetBook(session, books);
+    return true;
+  } catch (const std::exception&) {
+  }
+  return Protected(window, kCannotGetBook, [&] { FindTargetBook(session, books); });
+}
 
+// The copy pass: the export into the scratch file, less the line breaks
+// inside quoted values. False when the scratch file could not be created;
+// the program then ends.
+bool DelEmbCRLF(RunWindow& window, platform::ByteFile& exportFile, const std::string& exportPath,
+                const std::string& scratchPath) {
   // An export that is itself the scratch file would be destroyed by
   // creating the scratch file; it is refused like any scratch file that
   // cannot be created.
   platform::ByteFile scratch;
   if (!platform::os::SameFile(exportPath.c_str(), scratchPath.c_str())) scratch.Rewrite(scratchPath);
   if (platform::IOResult() != 0 || !scratch.IsOpen()) {
-    forms::ShowErrorBox(kCannotCreateScratch);
-    Close();
-    runStopped = true;
-    return;
+    window.ShowError(kCannotCreateScratch);
+    window.RequestClose();
+    return false;
   }
 
-  SetCursor(forms::crHourGlass);
-  Button1.SetCursor(forms::crHourGlass);
-  Button1.SetText(kRemovingCaption);
-  Memo1.SetCursor(forms::crHourGlass);
+  window.SetBusy(Part::kForm, true);
+  window.SetBusy(Part::kButton, true);
+  window.ShowStatus(kRemovingCaption);
+  window.SetBusy(Part::kMemo, true);
 
-  CopyDroppingQuotedLineBreaks(ExportFile, scratch);
+  CopyDroppingQuotedLineBreaks(exportFile, scratch);
 
-  Button1.SetText(kClosingCaption);
+  window.ShowStatus(kClosingCaption);
   scratch.Close();
-  ExportFile.Close();
-  Button1.SetText(kPreparingCaption);
+  exportFile.Close();
+  window.ShowStatus(kPreparingCaption);
+  return true;
 }
 
-void TForm1::ImportOutlook() {
-  Button1.SetText(kOpeningCaption);
+// The import loop: the header line sets the flag; every contact line is
+// scanned into the record and posted.
+void ImportOutlook(RunWindow& window, ProgramState& state, const std::string& scratchPath) {
+  window.ShowStatus(kOpeningCaption);
   platform::TextFile scratch;
-  scratch.Reset(ScratchPath(Edit1.Text(), IsAnsiLeadByte));
+  scratch.Reset(scratchPath);
   if (platform::IOResult() != 0) {
-    forms::ShowErrorBox(kCannotOpenScratch);
+    window.ShowError(kCannotOpenScratch);
     return;
   }
 
   std::string line;
   scratch.ReadLine(line);
   if (platform::IOResult() != 0) {
-    forms::ShowErrorBox(kCannotReadScratch);
+    window.ShowError(kCannotReadScratch);
     return;
   }
-  DirServer = HasDirServerColumn(line);
+  state.DirServer = HasDirServerColumn(line);
 
-  Button1.SetText(kConvertingCaption);
-  SetCursor(forms::crHourGlass);
-  Button1.SetCursor(forms::crHourGlass);
-  Memo1.SetCursor(forms::crHourGlass);
+  window.ShowStatus(kConvertingCaption);
+  window.SetBusy(Part::kForm, true);
+  window.SetBusy(Part::kButton, true);
+  window.SetBusy(Part::kMemo, true);
 
   // A failed read ends the run here, reported, rather than passing for the
   // end of the text.
@@ -170,20 +134,46 @@ void TForm1::ImportOutlook() {
     bool atEnd = scratch.Eof();
     if (!atEnd) scratch.ReadLine(line);
     if (platform::IOResult() != 0) {
-      forms::ShowErrorBox(kCannotReadScratch);
+      window.ShowError(kCannotReadScratch);
       return;
     }
     if (atEnd) break;
     if (IsContactLine(line)) {
-      EmptyRecord(fieldrec);
-      GetFields(line);
-      PostToPV();
+      EmptyRecord(state.fieldrec);
+      ScanContactLine(line, state.fieldrec, state.DirServer);
+      PostToPV(state.fieldrec, state.session.TargetBook);
     }
   }
 
-  SetCursor(forms::crDefault);
-  Button1.SetText(kDoneCaption);
-  Button1.SetCursor(forms::crDefault);
-  Memo1.SetCursor(forms::crDefault);
+  window.SetBusy(Part::kForm, false);
+  window.ShowStatus(kDoneCaption);
+  window.SetBusy(Part::kButton, false);
+  window.SetBusy(Part::kMemo, false);
   scratch.Close();
+}
+
+}  // namespace
+
+void RunConversion(RunWindow& window, ProgramState& state, const std::string& exportPath) {
+  platform::IOResult();  // no failure of an earlier run is carried into this one
+
+  // The export stays open until the copy pass has read it; a run that ends
+  // earlier closes it on the way out.
+  platform::ByteFile exportFile;
+  exportFile.Reset(exportPath);
+  if (platform::IOResult() != 0) {
+    window.ShowError(kCannotOpenExport);
+    return;
+  }
+
+  Session& session = state.session;
+  if (!Protected(window, kCannotCreateSession, [&] { CreateSessionObject(session); })) return;
+  if (!Protected(window, kCannotLogin, [&] { LoginSession(session); })) return;
+  state.ProgramDir = FolderText(RunningProgramPath(), IsAnsiLeadByte);
+  GetRootAccount(session);  // not caught: a failure goes to the exception box
+  if (!OpenTargetBook(window, session)) return;
+
+  const std::string scratchPath = ScratchPath(exportPath, IsAnsiLeadByte);
+  if (!DelEmbCRLF(window, exportFile, exportPath, scratchPath)) return;
+  ImportOutlook(window, state, scratchPath);
 }

@@ -1,8 +1,5 @@
 #include "export/contact.h"
 
-fieldtyp fieldrec;
-bool DirServer = false;
-
 namespace {
 
 // Emptying keeps a slot's storage for the same column of the next contact,

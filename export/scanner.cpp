@@ -1,13 +1,14 @@
 #include "export/scanner.h"
 
+#include "export/columns.h"
 #include "platform/bytesearch.h"
 
 namespace {
 
 constexpr char kQuote = '"';
 constexpr char kComma = ',';
-constexpr int kLastSlot = 75;
-constexpr int kDirServerSlot = 55;
+constexpr int kLastSlot = slots::kLastScanned;
+constexpr int kDirServerSlot = slots::kDirectoryServer;
 
 // Puts a value into its slot. The import loop empties the record before each
 // line, and appending to an empty text is the cheaper way to fill it.

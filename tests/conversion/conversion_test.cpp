@@ -324,7 +324,7 @@ TEST_F(Conversion, ExportThatCannotBeOpenedChangesNothing) {
     EXPECT_TRUE(run.captions.empty());
   }
   EXPECT_TRUE(h.Journal().empty()) << "no automation step runs";
-  EXPECT_TRUE(ProgramDir.empty());
+  EXPECT_TRUE(Program.ProgramDir.empty());
 }
 
 TEST_F(Conversion, ScratchFileThatCannotBeCreatedEndsTheProgram) {

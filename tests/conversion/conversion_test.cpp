@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "addressbook/fieldmap.h"
 #include "app/globals.h"
 #include "tests/conversion/diskfaults.h"
 #include "tests/conversion/harness.h"
@@ -22,7 +23,7 @@ const std::vector<std::string> kCompleteRunCaptions = {
     "Preparing to import, please wait.",           "Opening temp file.",
     "Converting to Postvane, please wait.",        "&Convert"};
 
-const char* const kFieldNames[17] = {
+const char* const kFieldNames[kFieldCount] = {
     "Title",   "First Name",          "Last Name",    "Organization",          "Department",
     "Address", "City",                "State",        "ZIP Code",              "Country",
     "Office Phone Number", "Phone Number", "Fax Number", "Cellular Phone Number", "Employee ID",
@@ -94,7 +95,7 @@ TEST_F(Conversion, PostsEachContactWithItsNameAddressAndFields) {
   const StoredEntry& b = entries[1];
   EXPECT_EQ(b.display, " Bob Smith");
   EXPECT_EQ(b.email, "bob@example.com");
-  ASSERT_EQ(b.fields.size(), 17u);
+  ASSERT_EQ(b.fields.size(), kFieldCount);
   EXPECT_EQ(b.Field("First Name"), "Bob");
   EXPECT_EQ(b.Field("Title"), "");
 
@@ -448,7 +449,7 @@ TEST_F(Conversion, RefusedFieldEndsThatEntrysFieldsSilently) {
   std::vector<std::string> firstNames;
   for (const auto& f : entries[0].fields) firstNames.push_back(f.first);
   EXPECT_EQ(firstNames, (std::vector<std::string>{"Title", "First Name", "Last Name", "Organization"}));
-  EXPECT_EQ(entries[1].fields.size(), 17u);
+  EXPECT_EQ(entries[1].fields.size(), kFieldCount);
 }
 
 TEST_F(Conversion, FailingFieldsCallActsLikeARefusedField) {
@@ -544,7 +545,7 @@ TEST_P(DiskFaultDuringARun, StopsWithTheMessageAndTheNextRunGoesThrough) {
   }
   for (std::size_t i = 0; i < entries.size(); ++i) {
     EXPECT_EQ(entries[i].display, " C" + std::to_string(i) + " Contact");
-    EXPECT_EQ(entries[i].fields.size(), 17u);
+    EXPECT_EQ(entries[i].fields.size(), kFieldCount);
   }
 
   RunOutcome again = h.Convert(path);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "addressbook/fieldmap.h"
 #include "tests/faults/driven.h"
 #include "tests/support/files.h"
 #include "tests/support/json.h"
@@ -88,7 +89,7 @@ TEST(BadText, IsPostedAsTheConversionGaveIt) {
       }
     }
     ASSERT_EQ(entries, 1);
-    EXPECT_EQ(fields.size(), 17u);
+    EXPECT_EQ(fields.size(), kFieldCount);
     for (const BadValue& v : values) {
       SCOPED_TRACE(v.what);
       std::string field = v.field;

@@ -22,13 +22,9 @@ void ByteFile::Open(const std::string& path, Mode mode) {
     SetIOResult(kIOFileNotFound);
     return;
   }
-  if (path.size() > os::kMaxPath) {
-    SetIOResult(kIONameTooLong);
-    return;
-  }
   int error = 0;
-  handle_ = mode == Mode::kReading ? os::OpenForReading(path.c_str(), error)
-                                   : os::CreateForWriting(path.c_str(), error);
+  handle_ = mode == Mode::kReading ? os::OpenForReading(path, error)
+                                   : os::CreateForWriting(path, error);
   if (!IsOpen()) {
     SetIOResult(error);
     return;

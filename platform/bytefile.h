@@ -21,9 +21,10 @@ class ByteFile {
   ByteFile& operator=(const ByteFile&) = delete;
   ~ByteFile();  // closes a file still open, without reporting
 
-  // Opens an existing file for reading only.
+  // Opens an existing disk file for reading only. The path is UTF-8; a
+  // device, a pipe or a folder is refused (osfile.h).
   void Reset(const std::string& path);
-  // Creates the file anew for writing, replacing one that exists.
+  // Creates the disk file anew for writing, replacing one that exists.
   void Rewrite(const std::string& path);
   void Close();
 

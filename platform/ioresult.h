@@ -15,6 +15,7 @@ enum IOCode : int {
   kIOReadPastEnd = 100,
   kIODiskWrite = 101,
   kIOFileNotOpen = 103,
+  kIOInvalidName = 123,
   kIONameTooLong = 206,
 };
 

@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <vector>
+
 #include "platform/ioresult.h"
 
 namespace platform::os {
@@ -21,18 +23,49 @@ int CodeOf(int err) {
   }
 }
 
-}  // namespace
-
-Handle OpenForReading(const char* path, int& error) {
-  int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) error = CodeOf(errno);
-  return fd < 0 ? kNoHandle : fd;
+bool UsablePath(const std::string& path, int& error) {
+  if (path.find('\0') != std::string::npos) {
+    error = kIOInvalidName;
+    return false;
+  }
+  if (path.size() > kMaxPath) {
+    error = kIONameTooLong;
+    return false;
+  }
+  return true;
 }
 
-Handle CreateForWriting(const char* path, int& error) {
-  int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) error = CodeOf(errno);
-  return fd < 0 ? kNoHandle : fd;
+// Opens a regular file and nothing else. Without O_NONBLOCK, opening a FIFO
+// would wait for its other end; a device or a folder is closed again at once.
+Handle OpenRegularFile(const std::string& path, int flags, int& error) {
+  if (!UsablePath(path, error)) return kNoHandle;
+  struct stat st;
+  if ((flags & O_CREAT) && ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    error = kIOAccessDenied;  // not even truncated
+    return kNoHandle;
+  }
+  int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    error = CodeOf(errno);
+    return kNoHandle;
+  }
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    error = kIOAccessDenied;
+    return kNoHandle;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
+}  // namespace
+
+Handle OpenForReading(const std::string& path, int& error) {
+  return OpenRegularFile(path, O_RDONLY, error);
+}
+
+Handle CreateForWriting(const std::string& path, int& error) {
+  return OpenRegularFile(path, O_WRONLY | O_CREAT | O_TRUNC, error);
 }
 
 long Read(Handle h, void* buffer, std::size_t size, int& error) {
@@ -66,10 +99,22 @@ bool Close(Handle h, int& error) {
   return false;
 }
 
-bool SameFile(const char* a, const char* b) {
+bool SameFile(const std::string& a, const std::string& b) {
   struct stat sa, sb;
-  if (::stat(a, &sa) != 0 || ::stat(b, &sb) != 0) return false;
+  if (::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0) return false;
   return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+std::string FullPath(const std::string& path) {
+  if (path.empty() || path[0] == '/') return path;
+  std::vector<char> cwd(4096);
+  while (!::getcwd(cwd.data(), cwd.size())) {
+    if (errno != ERANGE) return std::string();
+    cwd.resize(cwd.size() * 2);
+  }
+  std::string full = cwd.data();
+  if (full.empty() || full.back() != '/') full += '/';
+  return full + path;
 }
 
 }  // namespace platform::os

@@ -2,7 +2,9 @@
 
 #include <windows.h>
 
+#include "platform/devicename.h"
 #include "platform/ioresult.h"
+#include "platform/widetext.h"
 
 namespace platform::os {
 namespace {
@@ -16,21 +18,80 @@ int LastCode() {
   return e ? static_cast<int>(e) : kIODiskWrite;
 }
 
-}  // namespace
+// What is refused is refused as a file that may not be opened.
+constexpr int kNotADiskFile = ERROR_ACCESS_DENIED;
 
-Handle OpenForReading(const char* path, int& error) {
-  // Read access only: nothing is ever written to a file opened this way.
-  HANDLE h = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+std::wstring FullPathW(const std::wstring& path) {
+  std::wstring full(MAX_PATH, L'\0');
+  for (;;) {
+    DWORD n = GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), &full[0], nullptr);
+    if (n == 0) return std::wstring();
+    if (n < full.size()) {
+      full.resize(n);
+      return full;
+    }
+    full.resize(n);
+  }
+}
+
+// The path in UTF-16, or an error: a name that is not UTF-8 (or holds a NUL)
+// is a bad name, and a long one is refused rather than cut short.
+bool WidePath(const std::string& path, std::wstring& wide, int& error) {
+  if (path.find('\0') != std::string::npos || !Utf8ToWide(path, wide)) {
+    error = ERROR_INVALID_NAME;
+    return false;
+  }
+  if (wide.size() > kMaxPath) {
+    error = kIONameTooLong;
+    return false;
+  }
+  return true;
+}
+
+// Whether the path names a device by its spelling, as given or as the system
+// resolves it (Wine resolves "aux.csv" to "\\.\aux").
+bool NamesDeviceAnyway(const std::string& path, const std::wstring& wide) {
+  return NamesDevice(path) || NamesDevice(WideToUtf8(FullPathW(wide)));
+}
+
+// Opens a disk file and nothing else: a device by its name is never opened,
+// nor a folder, and a handle to anything but a disk file is closed again.
+Handle OpenDiskFile(const std::string& path, DWORD access, DWORD disposition, int& error) {
+  std::wstring wide;
+  if (!WidePath(path, wide, error)) return kNoHandle;
+  if (NamesDeviceAnyway(path, wide)) {
+    error = kNotADiskFile;
+    return kNoHandle;
+  }
+  DWORD attributes = GetFileAttributesW(wide.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES &&
+      (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE))) {
+    error = kNotADiskFile;
+    return kNoHandle;
+  }
+  HANDLE h = CreateFileW(wide.c_str(), access, FILE_SHARE_READ, nullptr, disposition,
                          FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-  if (h == INVALID_HANDLE_VALUE) error = LastCode();
+  if (h == INVALID_HANDLE_VALUE) {
+    error = LastCode();
+    return kNoHandle;
+  }
+  if (GetFileType(h) != FILE_TYPE_DISK) {
+    CloseHandle(h);
+    error = kNotADiskFile;
+    return kNoHandle;
+  }
   return FromWin(h);
 }
 
-Handle CreateForWriting(const char* path, int& error) {
-  HANDLE h = CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
-                         FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-  if (h == INVALID_HANDLE_VALUE) error = LastCode();
-  return FromWin(h);
+}  // namespace
+
+// Read access only: nothing is ever written to a file opened this way.
+Handle OpenForReading(const std::string& path, int& error) {
+  return OpenDiskFile(path, GENERIC_READ, OPEN_EXISTING, error);
+}
+
+Handle CreateForWriting(const std::string& path, int& error) {
+  return OpenDiskFile(path, GENERIC_WRITE, CREATE_ALWAYS, error);
 }
 
 long Read(Handle h, void* buffer, std::size_t size, int& error) {
@@ -66,12 +127,15 @@ bool Close(Handle h, int& error) {
   return false;
 }
 
-bool SameFile(const char* a, const char* b) {
-  auto identify = [](const char* path, BY_HANDLE_FILE_INFORMATION& info) {
-    HANDLE h = CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+bool SameFile(const std::string& a, const std::string& b) {
+  auto identify = [](const std::string& path, BY_HANDLE_FILE_INFORMATION& info) {
+    std::wstring wide;
+    int error = 0;
+    if (!WidePath(path, wide, error) || NamesDeviceAnyway(path, wide)) return false;
+    HANDLE h = CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                            nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (h == INVALID_HANDLE_VALUE) return false;
-    BOOL ok = GetFileInformationByHandle(h, &info);
+    BOOL ok = GetFileType(h) == FILE_TYPE_DISK && GetFileInformationByHandle(h, &info);
     CloseHandle(h);
     return ok != FALSE;
   };
@@ -79,6 +143,14 @@ bool SameFile(const char* a, const char* b) {
   if (!identify(a, ia) || !identify(b, ib)) return false;
   return ia.dwVolumeSerialNumber == ib.dwVolumeSerialNumber &&
          ia.nFileIndexHigh == ib.nFileIndexHigh && ia.nFileIndexLow == ib.nFileIndexLow;
+}
+
+std::string FullPath(const std::string& path) {
+  std::wstring wide;
+  if (path.empty() || path.find('\0') != std::string::npos || !Utf8ToWide(path, wide)) {
+    return std::string();
+  }
+  return WideToUtf8(FullPathW(wide));
 }
 
 }  // namespace platform::os

@@ -16,6 +16,7 @@ class TextFile {
  public:
   static constexpr char kEndOfText = 26;
 
+  // Opens a disk file by its UTF-8 path, as ByteFile::Reset does.
   void Reset(const std::string& path) {
     file_.Reset(path);
     ended_ = false;

@@ -8,13 +8,13 @@
 
 namespace {
 
-using CreateFileAFn = HANDLE(WINAPI*)(LPCSTR, DWORD, DWORD, LPSECURITY_ATTRIBUTES, DWORD, DWORD,
+using CreateFileWFn = HANDLE(WINAPI*)(LPCWSTR, DWORD, DWORD, LPSECURITY_ATTRIBUTES, DWORD, DWORD,
                                       HANDLE);
 using ReadFileFn = BOOL(WINAPI*)(HANDLE, LPVOID, DWORD, LPDWORD, LPOVERLAPPED);
 using CloseHandleFn = BOOL(WINAPI*)(HANDLE);
 
 struct State {
-  CreateFileAFn realCreate = nullptr;
+  CreateFileWFn realCreate = nullptr;
   ReadFileFn realRead = nullptr;
   CloseHandleFn realClose = nullptr;
   std::string failOpen;  // opening this file for reading fails
@@ -30,13 +30,14 @@ std::string Lower(std::string text) {
   return text;
 }
 
-std::string NameOf(const char* path) {
-  std::string p = path ? path : "";
+std::string NameOf(const wchar_t* path) {
+  std::string p;
+  for (const wchar_t* c = path; c && *c; ++c) p += *c < 128 ? static_cast<char>(*c) : '?';
   std::size_t cut = p.find_last_of("\\/:");
   return Lower(cut == std::string::npos ? p : p.substr(cut + 1));
 }
 
-HANDLE WINAPI FaultyCreateFileA(LPCSTR path, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES sa,
+HANDLE WINAPI FaultyCreateFileW(LPCWSTR path, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES sa,
                                 DWORD disposition, DWORD flags, HANDLE model) {
   std::string name = NameOf(path);
   if ((access & GENERIC_READ) && !(access & GENERIC_WRITE) && name == state.failOpen) {
@@ -102,15 +103,15 @@ void* Swap(const char* function, void* replacement) {
 
 DiskFaults::DiskFaults() {
   state = State();
-  state.realCreate = reinterpret_cast<CreateFileAFn>(
-      Swap("CreateFileA", reinterpret_cast<void*>(FaultyCreateFileA)));
+  state.realCreate = reinterpret_cast<CreateFileWFn>(
+      Swap("CreateFileW", reinterpret_cast<void*>(FaultyCreateFileW)));
   state.realRead = reinterpret_cast<ReadFileFn>(Swap("ReadFile", reinterpret_cast<void*>(FaultyReadFile)));
   state.realClose =
       reinterpret_cast<CloseHandleFn>(Swap("CloseHandle", reinterpret_cast<void*>(FaultyCloseHandle)));
 }
 
 DiskFaults::~DiskFaults() {
-  Swap("CreateFileA", reinterpret_cast<void*>(state.realCreate));
+  Swap("CreateFileW", reinterpret_cast<void*>(state.realCreate));
   Swap("ReadFile", reinterpret_cast<void*>(state.realRead));
   Swap("CloseHandle", reinterpret_cast<void*>(state.realClose));
 }

@@ -1,0 +1,15 @@
+// The names that Windows takes for a device rather than a file: portable, so
+// that the rule is tested natively as well.
+#pragma once
+#include <string>
+
+namespace platform {
+
+// True when Windows would open a device for this path (UTF-8): a path in the
+// \\.\ or \\?\ device namespaces, or one whose last part is a reserved
+// device name (CON, PRN, AUX, NUL, CONIN$, CONOUT$, COM0..9, LPT0..9),
+// whatever its case, with or without an extension, trailing blanks or a
+// colon: "COM1", "aux.csv", "C:\dir\nul .txt".
+bool NamesDevice(const std::string& path);
+
+}  // namespace platform

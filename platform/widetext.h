@@ -1,0 +1,15 @@
+// Between the 8-bit texts of the program (UTF-8 paths, ANSI window texts)
+// and the UTF-16 of the system's wide calls. Windows only.
+#pragma once
+#include <string>
+
+namespace platform {
+
+// False when the text is not valid UTF-8.
+bool Utf8ToWide(const std::string& utf8, std::wstring& wide);
+// A lone surrogate becomes U+FFFD.
+std::string WideToUtf8(const std::wstring& wide);
+// From the ANSI code page, as the A calls of the system give texts.
+std::string AnsiToUtf8(const std::string& ansi);
+
+}  // namespace platform

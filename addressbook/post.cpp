@@ -3,7 +3,7 @@
 #include "addressbook/displayname.h"
 #include "addressbook/fieldmap.h"
 
-bool PostToPV(fieldtyp& record, const AutoObject& book) {
+bool PostToPV(fieldtyp& record, const AutoObject& book, UINT /*codePage*/) {
   std::string displayName = DisplayName(record);
   AutoObject collection;  // the entries, then each entry's fields
   AutoObject entry;

@@ -1,6 +1,8 @@
 // The main window: its layout, its texts and the Open button.
 #include "app/Form1.h"
 
+#include <commctrl.h>
+
 #include <vector>
 
 #include "app/globals.h"
@@ -34,6 +36,40 @@ const std::vector<std::string> kInstructions = {
     "offered free of charge to users migrating to Postvane.",
 };
 
+// A double click on Convert is one click: its second press, which the button
+// would take for another click, is dropped.
+LRESULT CALLBACK OneClickPerDoubleClick(HWND button, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR,
+                                        DWORD_PTR) {
+  if (msg == WM_LBUTTONDBLCLK) return 0;
+  return DefSubclassProc(button, msg, wp, lp);
+}
+
+// The clicks and keys that reached the window while a run held it wait in
+// the queue; none of them may start another run once this one has ended.
+// What was made after `runEnd` stays. A close asked for with Alt+F4 is kept,
+// as the close box's is. Input and posted messages are queued apart, each in
+// the order made, so each is looked at from its oldest on.
+void DiscardInputMadeBefore(HWND form, DWORD runEnd) {
+  const UINT kinds[] = {PM_QS_INPUT, PM_QS_POSTMESSAGE};
+  // Keys, clicks, and clicks posted to the buttons or their notices to the form.
+  const UINT ranges[][2] = {{WM_KEYFIRST, WM_KEYLAST},
+                            {WM_MOUSEFIRST, WM_MOUSELAST},
+                            {BM_CLICK, BM_CLICK},
+                            {WM_COMMAND, WM_COMMAND}};
+  bool closeAsked = false;
+  MSG msg;
+  for (UINT kind : kinds) {
+    for (const auto& range : ranges) {
+      while (PeekMessageA(&msg, form, range[0], range[1], PM_NOREMOVE | PM_NOYIELD | kind) &&
+             static_cast<LONG>(msg.time - runEnd) < 0) {
+        PeekMessageA(&msg, form, range[0], range[1], PM_REMOVE | PM_NOYIELD | kind);
+        if (msg.message == WM_SYSKEYDOWN && msg.wParam == VK_F4) closeAsked = true;
+      }
+    }
+  }
+  if (closeAsked) PostMessageA(form, WM_SYSCOMMAND, SC_CLOSE, 0);
+}
+
 }  // namespace
 
 TForm1::TForm1() {
@@ -60,16 +96,34 @@ TForm1::TForm1() {
     BitBtn1.SetGlyph(glyph);
     DeleteObject(glyph);
   }
+  SetWindowSubclass(Button1.Handle(), OneClickPerDoubleClick, 0, 0);
   Button1.OnClick = [this](forms::TControl* sender) { Button1Click(sender); };
   BitBtn1.OnClick = [this](forms::TControl* sender) { BitBtn1Click(sender); };
 }
 
 void TForm1::BitBtn1Click(forms::TControl* /*Sender*/) {
+  if (running_) return;
   OpenDialog1.InitialDir = Program.ProgramDir;
   if (OpenDialog1.Execute(Handle())) Edit1.SetText(OpenDialog1.FileName);
 }
 
-void TForm1::Button1Click(forms::TControl* /*Sender*/) { RunConversion(*this, Program, Edit1.Text()); }
+// One click, one run: a click that reaches Convert while a run works (sent by
+// another program while a call to the mail client is out) starts nothing,
+// and nor does one made during the run and queued until its end.
+void TForm1::Button1Click(forms::TControl* /*Sender*/) {
+  if (running_) return;
+  struct RunScope {
+    TForm1& form;
+    explicit RunScope(TForm1& f) : form(f) { form.running_ = true; }
+    ~RunScope() {
+      // Still running while the queue is cleared: a click sent meanwhile is
+      // ignored too.
+      if (form.Handle()) DiscardInputMadeBefore(form.Handle(), GetTickCount());
+      form.running_ = false;
+    }
+  } scope(*this);
+  RunConversion(*this, Program, Edit1.Text());
+}
 
 void TForm1::ShowStatus(const char* caption) { Button1.SetText(caption); }
 

@@ -21,6 +21,9 @@ class TForm1 : public forms::TForm, private RunWindow {
   void Button1Click(forms::TControl* Sender);
 
  private:
+  // True while a conversion run works: the buttons start nothing then.
+  bool running_ = false;
+
   // What the conversion run shows, through the window.
   void ShowStatus(const char* caption) override;
   void SetBusy(Part part, bool busy) override;

@@ -27,30 +27,159 @@ bool OddQuotes(const std::uint8_t* begin, const std::uint8_t* end) {
   return odd;
 }
 
-}  // namespace
+bool HasQuote(const std::uint8_t* begin, const std::uint8_t* end) {
+  const std::size_t n = static_cast<std::size_t>(end - begin);
+  return platform::FindEither(begin, n, kQuote, kQuote) < n;
+}
+
+// The quote flag and where the export's lines end: CR LF, a lone CR and a
+// lone LF each end one line. Not reset at line ends: one unmatched quote
+// makes every later line break count as inside a value. A doubled quote
+// inside a value turns the flag off and at once on again, so the rest of
+// the value stays inside.
+struct QuoteState {
+  bool inQuotes = false;
+  bool afterCR = false;
+  std::uint64_t line = 1;          // the export's line being read
+  std::uint64_t openQuoteLine = 0;  // the line of the quote that opened the current value
+
+  // After the bytes [begin, end) of one line, none of them CR or LF.
+  void Pass(const std::uint8_t* begin, const std::uint8_t* end) {
+    if (begin == end) return;
+    afterCR = false;
+    const bool wasInQuotes = inQuotes;
+    inQuotes ^= OddQuotes(begin, end);
+    // The last quote of these bytes opened a value; the bytes of a line
+    // inside a value (a long address, or all after an unmatched quote) are
+    // looked at again only then.
+    if (inQuotes && (!wasInQuotes || HasQuote(begin, end))) openQuoteLine = line;
+  }
+  // A CR or LF byte: whether it is written.
+  bool LineBreak(std::uint8_t b) {
+    if (b == kCR || !afterCR) ++line;
+    afterCR = b == kCR;
+    return !inQuotes;
+  }
+  CopyPassResult Result() const {
+    CopyPassResult result;
+    if (inQuotes) {
+      result.endedInQuotes = true;
+      result.openQuoteLine = openQuoteLine;
+    }
+    return result;
+  }
+};
 
 // Byte for byte: outside quotes every byte is written and a quote then opens
 // a value; inside, a quote closes it and every byte but CR and LF is written.
 // Only CR and LF bytes can be dropped, so the pass goes from one to the next,
 // copying the bytes between them whole and keeping the quote flag by the
 // number of quotes among them: the same result as single reads and writes.
-void CopyDroppingQuotedLineBreaks(platform::ByteFile& from, platform::ByteFile& to) {
-  // Not reset at line ends: one unmatched quote makes every later line
-  // break count as inside a value. A doubled quote inside a value turns the
-  // flag off and at once on again, so the rest of the value stays inside.
-  bool inQuotes = false;
+CopyPassResult CopyBytes(platform::ByteFile& from, platform::ByteFile& to) {
+  QuoteState state;
   const std::uint8_t* data = nullptr;
   std::size_t size = 0;
   while (!to.Failed() && (size = from.Buffered(data)) > 0) {
     std::size_t i = 0;
     while (i < size) {
       std::size_t lineBreak = i + platform::FindEither(data + i, size - i, kCR, kLF);
-      inQuotes ^= OddQuotes(data + i, data + lineBreak);
+      state.Pass(data + i, data + lineBreak);
       to.Write(data + i, lineBreak - i);
       if (lineBreak == size) break;
-      if (!inQuotes) to.WriteByte(data[lineBreak]);
+      if (state.LineBreak(data[lineBreak])) to.WriteByte(data[lineBreak]);
       i = lineBreak + 1;
     }
     from.Skip(size);
   }
+  return state.Result();
+}
+
+// Appends the UTF-8 form of a code point; `out` has room for four bytes.
+std::size_t PutUtf8(std::uint32_t c, std::uint8_t* out) {
+  if (c < 0x80) {
+    out[0] = static_cast<std::uint8_t>(c);
+    return 1;
+  }
+  if (c < 0x800) {
+    out[0] = static_cast<std::uint8_t>(0xC0 | (c >> 6));
+    out[1] = static_cast<std::uint8_t>(0x80 | (c & 0x3F));
+    return 2;
+  }
+  if (c < 0x10000) {
+    out[0] = static_cast<std::uint8_t>(0xE0 | (c >> 12));
+    out[1] = static_cast<std::uint8_t>(0x80 | ((c >> 6) & 0x3F));
+    out[2] = static_cast<std::uint8_t>(0x80 | (c & 0x3F));
+    return 3;
+  }
+  out[0] = static_cast<std::uint8_t>(0xF0 | (c >> 18));
+  out[1] = static_cast<std::uint8_t>(0x80 | ((c >> 12) & 0x3F));
+  out[2] = static_cast<std::uint8_t>(0x80 | ((c >> 6) & 0x3F));
+  out[3] = static_cast<std::uint8_t>(0x80 | (c & 0x3F));
+  return 4;
+}
+
+constexpr std::uint32_t kReplacement = 0xFFFD;
+
+// A UTF-16 export, its mark already read: each character written as UTF-8,
+// under the same quote rule. A unit left alone (half a surrogate pair, or an
+// odd last byte) becomes U+FFFD.
+CopyPassResult CopyUtf16(platform::ByteFile& from, platform::ByteFile& to, bool bigEndian) {
+  static const std::uint8_t kUtf8Mark[] = {0xEF, 0xBB, 0xBF};
+  to.Write(kUtf8Mark, sizeof kUtf8Mark);
+  QuoteState state;
+  std::uint32_t highSurrogate = 0;
+  auto put = [&](std::uint32_t c) {
+    std::uint8_t bytes[4];
+    std::size_t n = PutUtf8(c, bytes);
+    if (c == kCR || c == kLF) {
+      if (state.LineBreak(bytes[0])) to.WriteByte(bytes[0]);
+      return;
+    }
+    state.Pass(bytes, bytes + n);
+    to.Write(bytes, n);
+  };
+  while (!to.Failed() && !from.Eof()) {
+    std::uint8_t first = from.ReadByte();
+    if (from.Eof()) {
+      put(kReplacement);
+      break;
+    }
+    std::uint8_t second = from.ReadByte();
+    std::uint32_t unit = bigEndian ? (first << 8 | second) : (second << 8 | first);
+    if (highSurrogate) {
+      if (unit >= 0xDC00 && unit < 0xE000) {
+        put(0x10000 + ((highSurrogate - 0xD800) << 10) + (unit - 0xDC00));
+        highSurrogate = 0;
+        continue;
+      }
+      put(kReplacement);
+      highSurrogate = 0;
+    }
+    if (unit >= 0xD800 && unit < 0xDC00) {
+      highSurrogate = unit;
+    } else if (unit >= 0xDC00 && unit < 0xE000) {
+      put(kReplacement);
+    } else {
+      put(unit);
+    }
+  }
+  if (highSurrogate) put(kReplacement);
+  return state.Result();
+}
+
+}  // namespace
+
+CopyPassResult CopyDroppingQuotedLineBreaks(platform::ByteFile& from, platform::ByteFile& to) {
+  const std::uint8_t* data = nullptr;
+  if (from.Buffered(data) >= 2) {
+    if (data[0] == 0xFF && data[1] == 0xFE) {
+      from.Skip(2);
+      return CopyUtf16(from, to, false);
+    }
+    if (data[0] == 0xFE && data[1] == 0xFF) {
+      from.Skip(2);
+      return CopyUtf16(from, to, true);
+    }
+  }
+  return CopyBytes(from, to);
 }

@@ -2,8 +2,24 @@
 // every CR and LF that stands inside double quotes, so that each contact
 // occupies one line.
 #pragma once
+#include <cstdint>
+
 #include "platform/bytefile.h"
+
+struct CopyPassResult {
+  // The export ended inside a quoted value: an unmatched double quote made
+  // every later line break count as inside, so the lines after it were
+  // merged into one.
+  bool endedInQuotes = false;
+  // The export's line, counted from 1, that holds the quote which opened the
+  // value left open; 0 when none was.
+  std::uint64_t openQuoteLine = 0;
+};
 
 // Copies from the read position of `from` to its end into `to`. Stops early
 // when either file fails; the failure is then left pending.
-void CopyDroppingQuotedLineBreaks(platform::ByteFile& from, platform::ByteFile& to);
+//
+// An export that begins with a UTF-16 byte-order mark (either byte order)
+// is written as UTF-8, behind a UTF-8 mark; every other export is copied as
+// it is, a UTF-8 mark included.
+CopyPassResult CopyDroppingQuotedLineBreaks(platform::ByteFile& from, platform::ByteFile& to);

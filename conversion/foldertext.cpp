@@ -35,3 +35,9 @@ std::string FolderText(const std::string& path, LeadByteTest isLeadByte) {
 std::string ScratchPath(const std::string& exportPath, LeadByteTest isLeadByte) {
   return FolderText(exportPath, isLeadByte) + "\\" + kScratchName;
 }
+
+std::string UnquotedPath(const std::string& typed) {
+  if (typed.size() >= 2 && typed.front() == '"' && typed.back() == '"')
+    return typed.substr(1, typed.size() - 2);
+  return typed;
+}

@@ -12,5 +12,9 @@ std::string FolderText(const std::string& path, LeadByteTest isLeadByte = nullpt
 
 constexpr char kScratchName[] = "pvcnvt.cvt";
 
+// The path typed into the file name box, less one pair of double quotes
+// around it (as Explorer's "Copy as path" gives it).
+std::string UnquotedPath(const std::string& typed);
+
 // The folder text followed by "\pvcnvt.cvt", the backslash always added.
 std::string ScratchPath(const std::string& exportPath, LeadByteTest isLeadByte = nullptr);

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <cstdio>
 #include <exception>
 #include <string>
 
@@ -31,6 +32,19 @@ const char kPreparingCaption[] = "Preparing to import, please wait.";
 const char kOpeningCaption[] = "Opening temp file.";
 const char kConvertingCaption[] = "Converting to Postvane, please wait.";
 const char kDoneCaption[] = "&Convert";
+
+// What a run that reached its end did not post as the export held it.
+const char kMergedLines[] =
+    "The export has an unmatched double quote on line %llu: every contact after it was merged "
+    "into one line and was not posted as an entry of its own.";
+const char kOneIncompleteEntry[] =
+    "1 entry was created without all its fields: the mail client refused a field.";
+const char kIncompleteEntries[] =
+    "%u entries were created without all their fields: the mail client refused a field.";
+
+// An export saved as UTF-8 begins with this mark (the copy pass also writes
+// a UTF-16 export out as UTF-8 behind it).
+const char kUtf8Mark[] = "\xEF\xBB\xBF";
 
 using Part = RunWindow::Part;
 
@@ -74,16 +88,36 @@ bool OpenTargetBook(RunWindow& window, Session& session) {
   return Protected(window, kCannotGetBook, [&] { FindTargetBook(session, books); });
 }
 
+template <typename... Values>
+std::string Format(const char* format, Values... values) {
+  char text[256];
+  std::snprintf(text, sizeof text, format, values...);
+  return text;
+}
+
+// What the run lost on its way, said once at its end; empty when nothing.
+std::string LossReport(const CopyPassResult& copy, unsigned incompleteEntries) {
+  std::string report;
+  if (copy.endedInQuotes)
+    report = Format(kMergedLines, static_cast<unsigned long long>(copy.openQuoteLine));
+  if (incompleteEntries > 0) {
+    if (!report.empty()) report += "\n\n";
+    report += incompleteEntries == 1 ? std::string(kOneIncompleteEntry)
+                                     : Format(kIncompleteEntries, incompleteEntries);
+  }
+  return report;
+}
+
 // The copy pass: the export into the scratch file, less the line breaks
 // inside quoted values. False when the scratch file could not be created;
 // the program then ends.
 bool DelEmbCRLF(RunWindow& window, platform::ByteFile& exportFile, const std::string& exportPath,
-                const std::string& scratchPath) {
+                const std::string& scratchPath, CopyPassResult& copy) {
   // An export that is itself the scratch file would be destroyed by
   // creating the scratch file; it is refused like any scratch file that
   // cannot be created.
   platform::ByteFile scratch;
-  if (!platform::os::SameFile(exportPath.c_str(), scratchPath.c_str())) scratch.Rewrite(scratchPath);
+  if (!platform::os::SameFile(exportPath, scratchPath)) scratch.Rewrite(scratchPath);
   if (platform::IOResult() != 0 || !scratch.IsOpen()) {
     window.ShowError(kCannotCreateScratch);
     window.RequestClose();
@@ -95,7 +129,7 @@ bool DelEmbCRLF(RunWindow& window, platform::ByteFile& exportFile, const std::st
   window.ShowStatus(kRemovingCaption);
   window.SetBusy(Part::kMemo, true);
 
-  CopyDroppingQuotedLineBreaks(exportFile, scratch);
+  copy = CopyDroppingQuotedLineBreaks(exportFile, scratch);
 
   window.ShowStatus(kClosingCaption);
   scratch.Close();
@@ -105,22 +139,29 @@ bool DelEmbCRLF(RunWindow& window, platform::ByteFile& exportFile, const std::st
 }
 
 // The import loop: the header line sets the flag; every contact line is
-// scanned into the record and posted.
-void ImportOutlook(RunWindow& window, ProgramState& state, const std::string& scratchPath) {
+// scanned into the record and posted. False when the run ended before the
+// last line; `incompleteEntries` counts the entries posted without all
+// their fields.
+bool ImportOutlook(RunWindow& window, ProgramState& state, const std::string& scratchPath,
+                   unsigned& incompleteEntries) {
   window.ShowStatus(kOpeningCaption);
   platform::TextFile scratch;
   scratch.Reset(scratchPath);
   if (platform::IOResult() != 0) {
     window.ShowError(kCannotOpenScratch);
-    return;
+    return false;
   }
 
   std::string line;
   scratch.ReadLine(line);
   if (platform::IOResult() != 0) {
     window.ShowError(kCannotReadScratch);
-    return;
+    return false;
   }
+  // The texts of a UTF-8 export go to the mail client as UTF-8; the mark
+  // itself is no part of the header.
+  const bool utf8 = line.compare(0, sizeof kUtf8Mark - 1, kUtf8Mark) == 0;
+  const UINT codePage = utf8 ? CP_UTF8 : CP_ACP;
   state.DirServer = HasDirServerColumn(line);
 
   window.ShowStatus(kConvertingCaption);
@@ -135,13 +176,13 @@ void ImportOutlook(RunWindow& window, ProgramState& state, const std::string& sc
     if (!atEnd) scratch.ReadLine(line);
     if (platform::IOResult() != 0) {
       window.ShowError(kCannotReadScratch);
-      return;
+      return false;
     }
     if (atEnd) break;
     if (IsContactLine(line)) {
       EmptyRecord(state.fieldrec);
       ScanContactLine(line, state.fieldrec, state.DirServer);
-      PostToPV(state.fieldrec, state.session.TargetBook);
+      if (!PostToPV(state.fieldrec, state.session.TargetBook, codePage)) ++incompleteEntries;
     }
   }
 
@@ -150,12 +191,14 @@ void ImportOutlook(RunWindow& window, ProgramState& state, const std::string& sc
   window.SetBusy(Part::kButton, false);
   window.SetBusy(Part::kMemo, false);
   scratch.Close();
+  return true;
 }
 
 }  // namespace
 
-void RunConversion(RunWindow& window, ProgramState& state, const std::string& exportPath) {
+void RunConversion(RunWindow& window, ProgramState& state, const std::string& typedPath) {
   platform::IOResult();  // no failure of an earlier run is carried into this one
+  const std::string exportPath = UnquotedPath(typedPath);
 
   // The export stays open until the copy pass has read it; a run that ends
   // earlier closes it on the way out.
@@ -173,7 +216,16 @@ void RunConversion(RunWindow& window, ProgramState& state, const std::string& ex
   GetRootAccount(session);  // not caught: a failure goes to the exception box
   if (!OpenTargetBook(window, session)) return;
 
-  const std::string scratchPath = ScratchPath(exportPath, IsAnsiLeadByte);
-  if (!DelEmbCRLF(window, exportFile, exportPath, scratchPath)) return;
-  ImportOutlook(window, state, scratchPath);
+  // Beside the export, wherever the name typed puts it: its folder is that of
+  // the full path, so a bare name or "Z:x.csv" keeps the scratch file in the
+  // export's folder and not at the drive's root.
+  const std::string fullPath = platform::os::FullPath(exportPath);
+  const std::string scratchPath = ScratchPath(fullPath.empty() ? exportPath : fullPath);
+  CopyPassResult copy;
+  if (!DelEmbCRLF(window, exportFile, exportPath, scratchPath, copy)) return;
+  unsigned incompleteEntries = 0;
+  if (!ImportOutlook(window, state, scratchPath, incompleteEntries)) return;
+
+  const std::string loss = LossReport(copy, incompleteEntries);
+  if (!loss.empty()) window.ShowError(loss);
 }

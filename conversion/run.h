@@ -23,8 +23,9 @@ class RunWindow {
   ~RunWindow() = default;
 };
 
-// Converts the export at `exportPath` (the file name box's text). Shows its
-// progress and errors in `window`; what outlives the run is in `state`.
+// Converts the export named by `typedPath`, the file name box's text in
+// UTF-8. Shows its progress and errors in `window`; what outlives the run is
+// in `state`.
 // Failures that the run does not catch leave it as exceptions, for the
 // exception box.
-void RunConversion(RunWindow& window, ProgramState& state, const std::string& exportPath);
+void RunConversion(RunWindow& window, ProgramState& state, const std::string& typedPath);

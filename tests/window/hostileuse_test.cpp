@@ -1,0 +1,454 @@
+// The real program used as an impatient or unlucky user uses it: clicks and
+// keys while a run works, a device typed for the export, contacts that did
+// not fully arrive, paths typed in every way Windows takes them, and exports
+// saved in Unicode. Cardferry.exe runs as a process of its own, against the
+// stand-in mail client, and is driven with real input where the case needs it.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/support/files.h"
+#include "tests/support/json.h"
+#include "tests/support/outlook.h"
+#include "tests/window/boxwatcher.h"
+#include "tests/window/formfixture.h"
+#include "tests/window/program.h"
+
+namespace windowtest {
+namespace {
+
+using namespace column;
+
+const char kCannotOpenExport[] = "Unable to open import file.";
+
+std::wstring Wide(const std::string& utf8) {
+  int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(n), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), &wide[0], n);
+  return wide;
+}
+
+std::string Utf8(const std::wstring& wide) {
+  int n = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
+                              nullptr, nullptr);
+  std::string utf8(static_cast<std::size_t>(n), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), &utf8[0], n, nullptr,
+                      nullptr);
+  return utf8;
+}
+
+void WriteFileW(const std::wstring& path, const std::string& bytes) {
+  HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  DWORD put = 0;
+  WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &put, nullptr);
+  CloseHandle(h);
+}
+
+std::string ReadFileW(const std::wstring& path) {
+  HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return "<missing>";
+  std::string bytes(GetFileSize(h, nullptr), '\0');
+  DWORD got = 0;
+  if (!bytes.empty()) ReadFile(h, &bytes[0], static_cast<DWORD>(bytes.size()), &got, nullptr);
+  CloseHandle(h);
+  return bytes;
+}
+
+std::string ExportOf(const std::vector<std::string>& lines) {
+  std::string bytes = OutlookHeader() + "\r\n";
+  for (const std::string& line : lines) bytes += line + "\r\n";
+  return bytes;
+}
+
+std::string Contact(const std::string& first, const std::string& last) {
+  return OutlookLine({{kFirst, first}, {kLast, last}, {kEmail, first + "@example.com"}});
+}
+
+// An entry as the stand-in stored it: its texts in UTF-8, as the mail client
+// was given them.
+struct Entry {
+  std::string display, email;
+  std::vector<std::pair<std::string, std::string>> fields;
+};
+
+// The program started in a folder of its own with a stand-in profile there.
+// The export written into the folder must be left as it was.
+class Desk {
+ public:
+  explicit Desk(const std::string& faults = "", const std::wstring& subfolder = L"")
+      : folder_(NewTempFolder("hostile")) {
+    wfolder_ = Wide(folder_);
+    if (!subfolder.empty()) {
+      for (std::size_t at = 0; (at = subfolder.find(L'\\', at + 1)) != std::wstring::npos;)
+        CreateDirectoryW((wfolder_ + L"\\" + subfolder.substr(0, at)).c_str(), nullptr);
+      wfolder_ += L"\\" + subfolder;
+      EXPECT_TRUE(CreateDirectoryW(wfolder_.c_str(), nullptr));
+    }
+    SetEnvironmentVariableA("POSTVANE_HOME", (folder_ + "\\home").c_str());
+    SetEnvironmentVariableA("POSTVANE_JOURNAL", (folder_ + "\\journal.jsonl").c_str());
+    SetEnvironmentVariableA("POSTVANE_FAIL", faults.empty() ? nullptr : faults.c_str());
+    SetEnvironmentVariableA("POSTVANE_DUPLICATE_BOOKS", nullptr);
+  }
+  ~Desk() {
+    if (!exportBytes_.empty()) EXPECT_EQ(ReadFileW(ExportPath()), exportBytes_) << "the export changed";
+  }
+
+  void WriteExport(const std::string& bytes, const std::wstring& name = L"contacts.csv") {
+    exportName_ = name;
+    exportBytes_ = bytes;
+    WriteFileW(ExportPath(), bytes);
+  }
+  std::wstring ExportPath() const { return wfolder_ + L"\\" + exportName_; }
+  std::wstring Folder() const { return wfolder_; }
+  std::string Scratch() const { return ReadFileW(wfolder_ + L"\\pvcnvt.cvt"); }
+
+  // Starts Cardferry.exe with its working folder here.
+  void Start() {
+    program_.reset(new Program(CARDFERRY_EXE, -1, Utf8(wfolder_)));
+    form_ = program_->MainWindow();
+    ASSERT_NE(form_, nullptr);
+    parts_ = program_->Components();
+    ASSERT_EQ(parts_.size(), 5u);
+    watcher_.reset(new BoxWatcher(Answer::OkButton, program_->Id()));
+  }
+  HWND form() const { return form_; }
+  DWORD Id() const { return program_->Id(); }
+  HWND box() const { return parts_[0]; }
+  HWND convert() const { return parts_[1]; }
+  BoxWatcher& watcher() { return *watcher_; }
+
+  void Type(const std::wstring& text) {
+    SendMessageW(box(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+  }
+  // Read without asking the program, which may be busy.
+  std::string Caption() const {
+    char text[128] = {};
+    GetWindowTextA(convert(), text, sizeof text);
+    return text;
+  }
+  bool WaitForCaption(const std::string& caption, DWORD ms = 30000) const {
+    return WaitFor([&] { return Caption() == caption; }, ms);
+  }
+
+  std::vector<Json> Journal() const {
+    std::string path = folder_ + "\\journal.jsonl";
+    return FileExists(path) ? ReadJsonLines(path) : std::vector<Json>();
+  }
+  // How many times the session logged in: one a run that got that far.
+  int Logins() const {
+    int n = 0;
+    for (const Json& line : Journal())
+      if (line["call"].text == "Invoke" && line["member"].text == "Login") ++n;
+    return n;
+  }
+  std::vector<Entry> Entries() const {
+    std::vector<Entry> entries;
+    std::string path = folder_ + "\\home\\store.jsonl";
+    if (!FileExists(path)) return entries;
+    for (const Json& line : ReadJsonLines(path)) {
+      if (line["op"].text == "entry") entries.push_back({line["display"].text, line["email"].text, {}});
+      if (line["op"].text == "field" && !entries.empty())
+        entries.back().fields.emplace_back(line["name"].text, line["value"].text);
+    }
+    return entries;
+  }
+
+  void Close() {
+    PostMessageA(form_, WM_CLOSE, 0, 0);
+    DWORD code = 1234;
+    EXPECT_TRUE(program_->WaitForExit(&code));
+    EXPECT_EQ(code, 0u);
+  }
+
+ private:
+  std::string folder_;
+  std::wstring wfolder_;
+  std::wstring exportName_;
+  std::string exportBytes_;
+  std::unique_ptr<Program> program_;
+  std::unique_ptr<BoxWatcher> watcher_;
+  HWND form_ = nullptr;
+  std::vector<HWND> parts_;
+};
+
+// Real input, as the mouse and the keyboard make it.
+void MouseButton(DWORD flags) {
+  INPUT input = INPUT();
+  input.type = INPUT_MOUSE;
+  input.mi.dwFlags = flags;
+  SendInput(1, &input, sizeof input);
+}
+void ClickOn(HWND window) {
+  RECT r;
+  GetWindowRect(window, &r);
+  SetCursorPos((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  Sleep(50);
+  MouseButton(MOUSEEVENTF_LEFTDOWN);
+  MouseButton(MOUSEEVENTF_LEFTUP);
+}
+void PressKey(WORD vk) {
+  INPUT input[2] = {INPUT(), INPUT()};
+  input[0].type = input[1].type = INPUT_KEYBOARD;
+  input[0].ki.wVk = input[1].ki.wVk = vk;
+  input[1].ki.dwFlags = KEYEVENTF_KEYUP;
+  SendInput(2, input, sizeof input[0]);
+}
+
+// A: one click, one run. The stand-in takes 1.5 s over logging in, so that
+// what the user does next happens while the run holds the window.
+struct Impatience {
+  const char* name;
+  std::function<void(Desk&)> act;  // while the run works
+};
+
+class WhileARunWorks : public ::testing::TestWithParam<Impatience> {};
+
+TEST_P(WhileARunWorks, NothingStartsASecondRunButAClickAfterItDoes) {
+  Desk desk("session.Login=delay:1500");
+  desk.WriteExport(ExportOf({Contact("Ann", "Lee"), Contact("Bob", "Lee")}));
+  desk.Start();
+  SetForegroundWindow(desk.form());
+  desk.Type(desk.ExportPath());
+
+  ClickOn(desk.convert());
+  ASSERT_TRUE(WaitFor([&] { return !desk.Journal().empty(); })) << "the run did not start";
+  Sleep(150);
+  GetParam().act(desk);
+
+  ASSERT_TRUE(desk.WaitForCaption("&Convert"));
+  Sleep(2500);  // a second run would have logged in by now
+  EXPECT_EQ(desk.Logins(), 1);
+  EXPECT_EQ(desk.Entries().size(), 2u) << "contacts posted twice";
+  EXPECT_TRUE(desk.watcher().Boxes().empty());
+  EXPECT_TRUE(ProcessDialogs(desk.Id()).empty()) << "a dialog opened after the run";
+
+  // Once the run has ended, a click starts one as before.
+  ClickOn(desk.convert());
+  ASSERT_TRUE(WaitFor([&] { return desk.Logins() == 2; }));
+  ASSERT_TRUE(WaitFor([&] { return desk.Entries().size() == 4u; }));
+  EXPECT_TRUE(desk.WaitForCaption("&Convert"));
+  desk.Close();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Impatient, WhileARunWorks,
+    ::testing::Values(Impatience{"ClickAgain", [](Desk& d) { ClickOn(d.convert()); }},
+                      Impatience{"PressEnter", [](Desk&) { PressKey(VK_RETURN); }},
+                      Impatience{"PressSpace", [](Desk&) { PressKey(VK_SPACE); }},
+                      Impatience{"PostedClick",
+                                 [](Desk& d) { PostMessageA(d.convert(), BM_CLICK, 0, 0); }},
+                      Impatience{"ClickOpen", [](Desk& d) {
+                                   HWND open = GetWindow(d.convert(), GW_HWNDNEXT);
+                                   ClickOn(open);
+                                 }}),
+    [](const ::testing::TestParamInfo<Impatience>& info) { return std::string(info.param.name); });
+
+// A double click on Convert is one click, however short the run.
+TEST(DoubleClick, OnConvertRunsOnce) {
+  Desk desk;
+  desk.WriteExport(ExportOf({Contact("Ann", "Lee"), Contact("Bob", "Lee")}));
+  desk.Start();
+  SetForegroundWindow(desk.form());
+  desk.Type(desk.ExportPath());
+  ClickOn(desk.convert());
+  MouseButton(MOUSEEVENTF_LEFTDOWN);
+  MouseButton(MOUSEEVENTF_LEFTUP);
+  ASSERT_TRUE(desk.WaitForCaption("&Convert"));
+  Sleep(1000);
+  EXPECT_EQ(desk.Logins(), 1);
+  EXPECT_EQ(desk.Entries().size(), 2u);
+  desk.Close();
+}
+
+// B: only files are read. A device, a pipe or a folder is refused at once,
+// before anything of the session; the program goes on.
+class NotAFile : public ::testing::TestWithParam<const wchar_t*> {};
+
+TEST_P(NotAFile, IsRefusedAtOnceAndTheProgramGoesOn) {
+  Desk desk;
+  desk.Start();
+  std::wstring typed = GetParam();
+  if (typed == L"<folder>") typed = desk.Folder();
+  if (typed.rfind(L"<folder>\\", 0) == 0) typed = desk.Folder() + typed.substr(8);
+  desk.Type(typed);
+  PostAltKey(desk.box(), 'c');
+  ASSERT_TRUE(desk.watcher().WaitForBoxes(1, 10000)) << "no answer: the program hangs";
+  EXPECT_EQ(desk.watcher().Boxes()[0].text, kCannotOpenExport);
+  EXPECT_EQ(desk.Logins(), 0);
+  EXPECT_EQ(desk.Caption(), "&Convert File");
+  EXPECT_EQ(desk.Scratch(), "<missing>");
+  desk.Close();
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, NotAFile,
+                         ::testing::Values(L"COM1", L"aux.csv", L"CON", L"<folder>\\nul.txt",
+                                           L"\\\\.\\COM1", L"\\\\.\\pipe\\cardferry", L"<folder>"));
+
+// C: what a run did not post as the export held it is said once, at its end,
+// after the caption has come back.
+struct Loss {
+  const char* name;
+  const char* faults;
+  std::function<std::string()> exportBytes;
+  std::size_t entries;
+  const char* message;
+};
+
+class ALossyRun : public ::testing::TestWithParam<Loss> {};
+
+TEST_P(ALossyRun, EndsWithOneBoxThatSaysSo) {
+  const Loss& c = GetParam();
+  Desk desk(c.faults);
+  desk.WriteExport(c.exportBytes());
+  desk.Start();
+  desk.Type(desk.ExportPath());
+  PostAltKey(desk.box(), 'c');
+  ASSERT_TRUE(desk.watcher().WaitForBoxes(1));
+  ASSERT_TRUE(desk.WaitForCaption("&Convert"));
+  Sleep(300);
+  std::vector<SeenBox> boxes = desk.watcher().Boxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].caption, "Error");
+  EXPECT_EQ(boxes[0].text, c.message);
+  EXPECT_EQ(desk.Entries().size(), c.entries);
+  desk.Close();
+}
+
+std::string TwelveContacts(int unmatchedOnLine) {
+  const char* names[] = {"Ann", "Bob", "Cy", "Di", "Ed", "Flo", "Gus", "Hal", "Ida", "Jo", "Kim", "Lu"};
+  std::vector<std::string> lines;
+  for (int i = 0; i < 12; ++i) {
+    lines.push_back(Contact(names[i], "Lee"));
+    if (i + 2 == unmatchedOnLine) lines.back() += "\"";
+  }
+  return ExportOf(lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ALossyRun,
+    ::testing::Values(
+        Loss{"RefusedField", "fields.add#40=error",
+             [] { return ExportOf({Contact("Ann", "Lee"), Contact("Bob", "Lee"), Contact("Cy", "Lee")}); },
+             3, "1 entry was created without all its fields: the mail client refused a field."},
+        Loss{"RefusedFields", "fields.add:Department=error",
+             [] { return ExportOf({Contact("Ann", "Lee"), Contact("Bob", "Lee"), Contact("Cy", "Lee")}); },
+             3, "3 entries were created without all their fields: the mail client refused a field."},
+        Loss{"UnmatchedQuote", "", [] { return TwelveContacts(2); }, 2,
+             "The export has an unmatched double quote on line 2: every contact after it was "
+             "merged into one line and was not posted as an entry of its own."}),
+    [](const ::testing::TestParamInfo<Loss>& info) { return std::string(info.param.name); });
+
+// D: the scratch file beside the export, however its path was typed: with
+// forward slashes, as a bare name or drive-relative against the current
+// folder, or in the quotes of Explorer's "Copy as path".
+class TypedAs : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(TypedAs, PutsTheScratchFileBesideTheExport) {
+  Desk desk;
+  const std::string bytes = ExportOf({Contact("Ann", "Lee"), Contact("Bob", "Lee")});
+  desk.WriteExport(bytes);
+  const std::wstring full = desk.ExportPath();
+  const std::wstring drive = full.substr(0, 2);
+  const std::wstring root = drive + L"\\pvcnvt.cvt";
+  DeleteFileW(root.c_str());
+  std::wstring typed;
+  const std::string how = GetParam();
+  if (how == "ForwardSlashes") {
+    typed = full;
+    for (wchar_t& c : typed)
+      if (c == L'\\') c = L'/';
+  } else if (how == "BareName") {
+    typed = L"contacts.csv";
+  } else if (how == "DriveRelative") {
+    typed = drive + L"contacts.csv";
+  } else if (how == "Quoted") {
+    typed = L"\"" + full + L"\"";
+  }
+  desk.Start();
+  desk.Type(typed);
+  PostAltKey(desk.box(), 'c');
+  ASSERT_TRUE(desk.WaitForCaption("&Convert"));
+  EXPECT_TRUE(desk.watcher().Boxes().empty());
+  EXPECT_EQ(desk.Entries().size(), 2u);
+  EXPECT_EQ(desk.Scratch(), bytes);
+  EXPECT_EQ(GetFileAttributesW(root.c_str()), INVALID_FILE_ATTRIBUTES) << "written at the drive's root";
+  desk.Close();
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, TypedAs,
+                         ::testing::Values("ForwardSlashes", "BareName", "DriveRelative", "Quoted"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                           return std::string(info.param);
+                         });
+
+// Unicode: a folder outside the ANSI code page, and exports saved as UTF-8
+// or UTF-16. The names reach the book intact; the mark is never part of the
+// header (the e-mail address comes from the column after "Directory
+// Server", found only when the header is read right) nor of a value.
+struct Saved {
+  const char* name;
+  const wchar_t* folder;
+  std::function<std::string(const std::string& ansi, const std::string& utf8)> encode;
+  const char* surname;  // UTF-8, as the book must show it
+};
+
+std::string Utf16(const std::string& utf8, bool bigEndian) {
+  std::wstring wide = Wide(utf8);
+  std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+  for (wchar_t c : wide) {
+    char lo = static_cast<char>(c & 0xFF), hi = static_cast<char>(c >> 8);
+    bytes += bigEndian ? std::string{hi, lo} : std::string{lo, hi};
+  }
+  return bytes;
+}
+
+class SavedAs : public ::testing::TestWithParam<Saved> {};
+
+TEST_P(SavedAs, ReachesTheBookIntact) {
+  const Saved& c = GetParam();
+  Desk desk("", c.folder);
+  // The same export in the ANSI code page and in UTF-8: "Müller" is in both.
+  const std::string ansi = ExportOf({OutlookLine({{kFirst, "J\xFCrgen"}, {kLast, "M\xFCller"},
+                                                  {kEmail, "jm@example.com"}, {kCity, "K\xF6ln"}})});
+  std::string utf8 = ExportOf({OutlookLine({{kFirst, "J\xC3\xBCrgen"}, {kLast, c.surname},
+                                            {kEmail, "jm@example.com"}, {kCity, "K\xC3\xB6ln"}})});
+  desk.WriteExport(c.encode(ansi, utf8));
+  desk.Start();
+  desk.Type(desk.ExportPath());
+  PostAltKey(desk.box(), 'c');
+  ASSERT_TRUE(desk.WaitForCaption("&Convert"));
+  EXPECT_TRUE(desk.watcher().Boxes().empty());
+  std::vector<Entry> entries = desk.Entries();
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].display, std::string(" J\xC3\xBCrgen ") + c.surname);
+  EXPECT_EQ(entries[0].email, "jm@example.com");
+  bool city = false;
+  for (const auto& f : entries[0].fields)
+    if (f.first == "City") city = f.second == "K\xC3\xB6ln";
+  EXPECT_TRUE(city);
+  desk.Close();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Unicode, SavedAs,
+    ::testing::Values(
+        Saved{"AnsiInAFolderOutsideTheCodePage", L"\x041A\x043E\x043D\x0442\x0430\x043A\x0442\x044B\\\x65E5\x672C",
+              [](const std::string& ansi, const std::string&) { return ansi; }, "M\xC3\xBCller"},
+        Saved{"Utf8WithMark", L"",
+              [](const std::string&, const std::string& utf8) { return "\xEF\xBB\xBF" + utf8; },
+              "M\xC3\xBCller \xE6\x97\xA5\xE6\x9C\xAC"},
+        Saved{"Utf16LittleEndian", L"",
+              [](const std::string&, const std::string& utf8) { return Utf16(utf8, false); },
+              "M\xC3\xBCller \xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x93\x87"},
+        Saved{"Utf16BigEndian", L"",
+              [](const std::string&, const std::string& utf8) { return Utf16(utf8, true); },
+              "M\xC3\xBCller \xE6\x97\xA5\xE6\x9C\xAC"}),
+    [](const ::testing::TestParamInfo<Saved>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace windowtest

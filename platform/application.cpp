@@ -63,16 +63,7 @@ HWND TApplication::Handle() {
   if (handle_ && IsWindow(handle_)) return handle_;
   HINSTANCE instance = GetModuleHandleA(nullptr);
   WNDCLASSEXA wc;
-  if (!GetClassInfoExA(instance, kApplicationClass, &wc)) {
-    wc = WNDCLASSEXA();
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = AppWndProc;
-    wc.hInstance = instance;
-    wc.hIcon = LoadIconA(instance, kMainIcon);
-    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-    wc.lpszClassName = kApplicationClass;
-    RegisterClassExA(&wc);
-  }
+  RegisterFormClass(kApplicationClass, AppWndProc, 0, nullptr, wc);
   handle_ = CreateWindowExA(0, kApplicationClass, Title.c_str(),
                             WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,
                             GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2,
@@ -127,7 +118,7 @@ bool TApplication::Dispatch(MSG& msg) {
   TForm* form = TForm::FromHandle(msg.hwnd);
   if (!form || !form->IsDialogKey(msg)) {
     TranslateMessage(&msg);
-    DispatchMessageA(&msg);
+    DispatchMessageW(&msg);
   }
   return true;
 }
@@ -155,14 +146,14 @@ void TApplication::Run() {
   }
 
   MSG msg;
-  while (GetMessageA(&msg, nullptr, 0, 0) > 0) Dispatch(msg);
+  while (GetMessageW(&msg, nullptr, 0, 0) > 0) Dispatch(msg);
   terminated_ = true;
   running_ = false;
 }
 
 void TApplication::ProcessMessages() {
   MSG msg;
-  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
     if (!Dispatch(msg)) {
       terminated_ = true;
       break;

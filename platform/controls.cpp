@@ -8,6 +8,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cwchar>
+
+#include "platform/widetext.h"
 
 namespace forms {
 
@@ -33,11 +36,27 @@ void TEdit::CreateParams(TCreateParams& params) {
   params.WindowClass = "EDIT";
   params.Style = ES_LEFT | ES_AUTOHSCROLL;
   params.ExStyle = WS_EX_CLIENTEDGE;
+  params.Unicode = true;
 }
 
 void TEdit::AfterCreate() { SendMessageA(handle_, EM_LIMITTEXT, 0, 0); }
 
 void TEdit::TabbedInto() { SendMessageA(handle_, EM_SETSEL, 0, -1); }
+
+std::string TEdit::TextUtf8() const {
+  if (!handle_) return std::string();
+  int length = GetWindowTextLengthW(handle_);
+  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+  int copied = GetWindowTextW(handle_, &text[0], length + 1);
+  text.resize(static_cast<std::size_t>(std::max(copied, 0)));
+  return platform::WideToUtf8(text);
+}
+
+void TEdit::SetTextUtf8(const std::string& text) {
+  if (!handle_) return;
+  SetWindowTextW(handle_, platform::WideFromUtf8(text).c_str());
+  RedrawWindow(handle_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+}
 
 void TMemo::CreateParams(TCreateParams& params) {
   params.WindowClass = "EDIT";
@@ -195,19 +214,24 @@ void TBitBtn::DrawItem(const DRAWITEMSTRUCT& item) {
 // --- TOpenDialog ------------------------------------------------------------
 
 bool TOpenDialog::Execute(HWND owner) {
-  std::string file(std::max(kFileNameRoom, FileName.size() + 1), '\0');
-  std::copy(FileName.begin(), FileName.end(), file.begin());
+  std::wstring proposed = FileNameUtf8.empty() ? platform::AnsiToWide(FileName)
+                                               : platform::WideFromUtf8(FileNameUtf8);
+  std::wstring file(std::max(kFileNameRoom, proposed.size() + 1), L'\0');
+  std::copy(proposed.begin(), proposed.end(), file.begin());
+  std::wstring initialDir = platform::AnsiToWide(InitialDir);
 
-  OPENFILENAMEA ofn = OPENFILENAMEA();
+  OPENFILENAMEW ofn = OPENFILENAMEW();
   ofn.lStructSize = sizeof ofn;
   ofn.hwndOwner = owner;
   ofn.hInstance = GetModuleHandleA(nullptr);
   ofn.lpstrFile = &file[0];
   ofn.nMaxFile = static_cast<DWORD>(file.size());
-  ofn.lpstrInitialDir = InitialDir.empty() ? nullptr : InitialDir.c_str();
+  ofn.lpstrInitialDir = initialDir.empty() ? nullptr : initialDir.c_str();
   ofn.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_ENABLESIZING;
-  if (!GetOpenFileNameA(&ofn)) return false;
-  FileName = file.c_str();
+  if (!GetOpenFileNameW(&ofn)) return false;
+  file.resize(std::wcslen(file.c_str()));
+  FileNameUtf8 = platform::WideToUtf8(file);
+  FileName = platform::WideToAnsi(file);
   return true;
 }
 

@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
+
+#include "platform/widetext.h"
 
 namespace forms {
 
@@ -20,6 +23,19 @@ constexpr int kFontPoints = 8;
 const char kCannotCreateWindow[] = "Error creating window";
 
 bool KeyDown(int key) { return (GetKeyState(key) & 0x8000) != 0; }
+
+// A typed character as the ANSI character of the buttons' captions; 0 for
+// one outside the code page, which no access key can be.
+char AnsiChar(WPARAM typed) {
+  wchar_t wide = static_cast<wchar_t>(typed);
+  char ansi = 0;
+  BOOL lossy = FALSE;
+  if (WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, &wide, 1, &ansi, 1, nullptr, &lossy) != 1 ||
+      lossy) {
+    return 0;
+  }
+  return ansi;
+}
 
 HCURSOR CursorHandle(TCursor cursor) {
   switch (cursor) {
@@ -53,6 +69,26 @@ int ScreenDpi() {
 }
 
 int Scale(int pixelsAt96) { return MulDiv(pixelsAt96, ScreenDpi(), 96); }
+
+void RegisterFormClass(const char* className, WNDPROC procedure, UINT style, HBRUSH background,
+                       WNDCLASSEXA& wc) {
+  HINSTANCE instance = GetModuleHandleA(nullptr);
+  if (GetClassInfoExA(instance, className, &wc)) return;
+  const char* icon = Application->IconResource.c_str();
+  wc = WNDCLASSEXA();
+  wc.cbSize = sizeof wc;
+  wc.style = style;
+  wc.lpfnWndProc = procedure;
+  wc.hInstance = instance;
+  wc.hIcon = LoadIconA(instance, icon);
+  wc.hIconSm = static_cast<HICON>(LoadImageA(instance, icon, IMAGE_ICON,
+                                             GetSystemMetrics(SM_CXSMICON),
+                                             GetSystemMetrics(SM_CYSMICON), 0));
+  wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+  wc.hbrBackground = background;
+  wc.lpszClassName = className;
+  if (!RegisterClassExA(&wc)) throw Exception(kCannotCreateWindow);
+}
 
 char AccessKey(const std::string& caption) {
   for (std::size_t i = 0; i + 1 < caption.size(); ++i) {
@@ -97,11 +133,19 @@ void TControl::Create(TForm& parent, const TBounds& bounds, const std::string& t
   CreateParams(params);
   int id = kFirstControlId + static_cast<int>(parent.controls_.size());
   DWORD style = params.Style | WS_CHILD | WS_VISIBLE | (TabStop() ? WS_TABSTOP : 0);
-  handle_ = CreateWindowExA(params.ExStyle, params.WindowClass, text.c_str(), style,
-                            Scale(bounds.Left), Scale(bounds.Top), Scale(bounds.Width),
-                            Scale(bounds.Height), parent.handle_,
-                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                            GetModuleHandleA(nullptr), nullptr);
+  HMENU menu = reinterpret_cast<HMENU>(static_cast<INT_PTR>(id));
+  if (params.Unicode) {
+    std::wstring windowClass(params.WindowClass, params.WindowClass + std::strlen(params.WindowClass));
+    handle_ = CreateWindowExW(params.ExStyle, windowClass.c_str(), platform::AnsiToWide(text).c_str(),
+                              style, Scale(bounds.Left), Scale(bounds.Top), Scale(bounds.Width),
+                              Scale(bounds.Height), parent.handle_, menu, GetModuleHandleA(nullptr),
+                              nullptr);
+  } else {
+    handle_ = CreateWindowExA(params.ExStyle, params.WindowClass, text.c_str(), style,
+                              Scale(bounds.Left), Scale(bounds.Top), Scale(bounds.Width),
+                              Scale(bounds.Height), parent.handle_, menu, GetModuleHandleA(nullptr),
+                              nullptr);
+  }
   if (!handle_) throw Exception(kCannotCreateWindow);
   SendMessageA(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(parent.font_), FALSE);
   parent.AddControl(this);
@@ -126,21 +170,8 @@ void TForm::CreateParams(TCreateParams& params) {
 void TForm::CreateForm(const char* className, const std::string& caption, const TBounds& bounds) {
   HINSTANCE instance = GetModuleHandleA(nullptr);
   WNDCLASSEXA wc;
-  if (!GetClassInfoExA(instance, className, &wc)) {
-    wc = WNDCLASSEXA();
-    wc.cbSize = sizeof wc;
-    wc.style = CS_DBLCLKS;
-    wc.lpfnWndProc = StaticWndProc;
-    wc.hInstance = instance;
-    wc.hIcon = LoadIconA(instance, kMainIcon);
-    wc.hIconSm = static_cast<HICON>(LoadImageA(instance, kMainIcon, IMAGE_ICON,
-                                               GetSystemMetrics(SM_CXSMICON),
-                                               GetSystemMetrics(SM_CYSMICON), 0));
-    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1));
-    wc.lpszClassName = className;
-    if (!RegisterClassExA(&wc)) throw Exception(kCannotCreateWindow);
-  }
+  RegisterFormClass(className, StaticWndProc, CS_DBLCLKS,
+                    reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1)), wc);
 
   int dpi = ScreenDpi();
   if (!font_) {
@@ -260,7 +291,9 @@ bool TForm::IsDialogKey(const MSG& msg) {
   bool accessKey = msg.message == WM_SYSCHAR ||
                    (msg.message == WM_CHAR && dynamic_cast<TButton*>(focused) != nullptr);
   if (accessKey) {
-    char ch = static_cast<char>(msg.wParam);
+    // The message loop takes messages in Unicode.
+    char ch = AnsiChar(msg.wParam);
+    if (!ch) return false;
     for (TControl* control : controls_) {
       if (IsWindowVisible(control->handle_) && IsWindowEnabled(control->handle_) &&
           control->ClickOnAccessKey(ch)) {

@@ -42,10 +42,6 @@ struct TBounds {
   int Left, Top, Width, Height;
 };
 
-// The name of the program's icon among its resources; forms take it as
-// their window icon.
-constexpr char kMainIcon[] = "MAINICON";
-
 // The screen's pixels per inch, and a length at 96 DPI scaled to it.
 int ScreenDpi();
 int Scale(int pixelsAt96);
@@ -61,6 +57,8 @@ struct TCreateParams {
   const char* WindowClass = nullptr;
   DWORD Style = 0;
   DWORD ExStyle = 0;
+  // A Unicode window holds any text; the others hold ANSI texts.
+  bool Unicode = false;
 };
 
 // Every control: a window with a text, bounds in 96-DPI pixels and its own cursor.
@@ -112,8 +110,14 @@ class TLabel : public TControl {
   bool TabStop() const override { return false; }
 };
 
-// A single-line edit box with no length limit of its own.
+// A single-line edit box with no length limit of its own. It holds any
+// Unicode text, typed or pasted; Text() gives it in 8-bit ANSI, TextUtf8()
+// whole.
 class TEdit : public TControl {
+ public:
+  std::string TextUtf8() const;
+  void SetTextUtf8(const std::string& text);  // shows at once, as SetText does
+
  protected:
   void CreateParams(TCreateParams& params) override;
   void AfterCreate() override;
@@ -168,13 +172,17 @@ class TBitBtn : public TButton {
   int glyphCount_ = 0;
 };
 
-// The system's file-open dialog.
+// The system's file-open dialog, in Unicode: a file in a folder outside the
+// ANSI code page can be chosen.
 class TOpenDialog {
  public:
-  std::string InitialDir;
-  std::string FileName;  // the name last chosen; proposed again at the next opening
-  // Shows the modal file-open dialog; true when the user chose a file, whose
-  // full path is then FileName.
+  std::string InitialDir;    // 8-bit ANSI, as the program's own path comes
+  // The full path last chosen, whole in UTF-8 and as 8-bit ANSI (where a
+  // character outside the code page becomes "?"). The next opening proposes
+  // FileNameUtf8, or FileName when FileNameUtf8 is empty.
+  std::string FileNameUtf8;
+  std::string FileName;
+  // Shows the modal file-open dialog; true when the user chose a file.
   bool Execute(HWND owner);
 };
 
@@ -234,6 +242,9 @@ class TApplication {
   std::string Title;
   // How the main form is first shown: the program's start-up show command.
   int ShowCommand = SW_SHOWNORMAL;
+  // The name of the program's icon among its resources: the icon of the
+  // forms and of the task-bar button. Set before the first form is created.
+  std::string IconResource = "MAINICON";
 
   // The first form created; the application ends when it is closed.
   TForm* MainForm() const { return mainForm_; }
@@ -274,6 +285,12 @@ class TApplication {
 };
 
 extern TApplication* Application;
+
+// Registers a window class of this program once: the program's icon, the
+// arrow cursor, and the given procedure, style and background. Answers the
+// class as registered (wc.hIcon and wc.hIconSm are the icons), or throws.
+void RegisterFormClass(const char* className, WNDPROC procedure, UINT style, HBRUSH background,
+                       WNDCLASSEXA& wc);
 
 // Text of the exception box for an exception's message.
 std::string ExceptionBoxText(const std::string& message);

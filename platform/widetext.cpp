@@ -14,6 +14,16 @@ bool Utf8ToWide(const std::string& utf8, std::wstring& wide) {
   return MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), length, &wide[0], n) == n;
 }
 
+std::wstring WideFromUtf8(const std::string& utf8) {
+  if (utf8.empty()) return std::wstring();
+  int length = static_cast<int>(utf8.size());
+  int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), length, nullptr, 0);
+  if (n <= 0) return std::wstring();
+  std::wstring wide(static_cast<std::size_t>(n), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), length, &wide[0], n);
+  return wide;
+}
+
 std::string WideToUtf8(const std::wstring& wide) {
   if (wide.empty()) return std::string();
   int length = static_cast<int>(wide.size());
@@ -24,14 +34,30 @@ std::string WideToUtf8(const std::wstring& wide) {
   return utf8;
 }
 
-std::string AnsiToUtf8(const std::string& ansi) {
-  if (ansi.empty()) return std::string();
+std::wstring AnsiToWide(const std::string& ansi) {
+  if (ansi.empty()) return std::wstring();
   int length = static_cast<int>(ansi.size());
   int n = MultiByteToWideChar(CP_ACP, 0, ansi.data(), length, nullptr, 0);
-  if (n <= 0) return std::string();
+  if (n <= 0) return std::wstring();
   std::wstring wide(static_cast<std::size_t>(n), L'\0');
   MultiByteToWideChar(CP_ACP, 0, ansi.data(), length, &wide[0], n);
-  return WideToUtf8(wide);
+  return wide;
+}
+
+std::string AnsiToUtf8(const std::string& ansi) { return WideToUtf8(AnsiToWide(ansi)); }
+
+std::string WideToAnsi(const std::wstring& wide) {
+  if (wide.empty()) return std::string();
+  int length = static_cast<int>(wide.size());
+  // No best fit: a character outside the code page is "?", never a look-alike
+  // that could name another file.
+  int n = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), length, nullptr, 0,
+                              nullptr, nullptr);
+  if (n <= 0) return std::string();
+  std::string ansi(static_cast<std::size_t>(n), '\0');
+  WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), length, &ansi[0], n, nullptr,
+                      nullptr);
+  return ansi;
 }
 
 }  // namespace platform

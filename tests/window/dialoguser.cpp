@@ -9,10 +9,28 @@ namespace windowtest {
 
 namespace {
 
+// The dialog's own messages carry texts in the dialog's character set.
 std::string DialogText(HWND dialog, UINT message) {
+  if (IsWindowUnicode(dialog)) {
+    wchar_t text[MAX_PATH * 2] = {};
+    SendMessageW(dialog, message, MAX_PATH * 2, reinterpret_cast<LPARAM>(text));
+    char ansi[MAX_PATH * 4] = {};
+    WideCharToMultiByte(CP_ACP, 0, text, -1, ansi, sizeof ansi, nullptr, nullptr);
+    return ansi;
+  }
   char text[MAX_PATH * 2] = {};
   SendMessageA(dialog, message, sizeof text, reinterpret_cast<LPARAM>(text));
   return text;
+}
+
+void SetDialogText(HWND dialog, int control, const std::string& text) {
+  if (IsWindowUnicode(dialog)) {
+    wchar_t wide[MAX_PATH * 2] = {};
+    MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, wide, MAX_PATH * 2);
+    SendMessageW(dialog, CDM_SETCONTROLTEXT, control, reinterpret_cast<LPARAM>(wide));
+    return;
+  }
+  SendMessageA(dialog, CDM_SETCONTROLTEXT, control, reinterpret_cast<LPARAM>(text.c_str()));
 }
 
 HWND FindOpenDialog() {
@@ -62,8 +80,7 @@ void DialogUser::Answer() {
     PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
     return;
   }
-  SendMessageA(dialog, CDM_SETCONTROLTEXT, GetDlgItem(dialog, cmb13) ? cmb13 : edt1,
-               reinterpret_cast<LPARAM>(choose_.c_str()));
+  SetDialogText(dialog, GetDlgItem(dialog, cmb13) ? cmb13 : edt1, choose_);
   PostMessageA(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
 }
 

@@ -104,7 +104,7 @@ TForm1::TForm1() {
 void TForm1::BitBtn1Click(forms::TControl* /*Sender*/) {
   if (running_) return;
   OpenDialog1.InitialDir = Program.ProgramDir;
-  if (OpenDialog1.Execute(Handle())) Edit1.SetText(OpenDialog1.FileName);
+  if (OpenDialog1.Execute(Handle())) Edit1.SetTextUtf8(OpenDialog1.FileNameUtf8);
 }
 
 // One click, one run: a click that reaches Convert while a run works (sent by
@@ -114,15 +114,20 @@ void TForm1::Button1Click(forms::TControl* /*Sender*/) {
   if (running_) return;
   struct RunScope {
     TForm1& form;
-    explicit RunScope(TForm1& f) : form(f) { form.running_ = true; }
+    explicit RunScope(TForm1& f) : form(f) {
+      form.running_ = true;
+      form.boxShown_ = false;
+    }
     ~RunScope() {
       // Still running while the queue is cleared: a click sent meanwhile is
-      // ignored too.
-      if (form.Handle()) DiscardInputMadeBefore(form.Handle(), GetTickCount());
+      // ignored too. An error box took the input made before it in its own
+      // loop; what came after the user answered it is kept.
+      DWORD madeBefore = form.boxShown_ ? form.boxAnsweredAt_ : GetTickCount();
+      if (form.Handle()) DiscardInputMadeBefore(form.Handle(), madeBefore);
       form.running_ = false;
     }
   } scope(*this);
-  RunConversion(*this, Program, Edit1.Text());
+  RunConversion(*this, Program, Edit1.TextUtf8());
 }
 
 void TForm1::ShowStatus(const char* caption) { Button1.SetText(caption); }
@@ -142,6 +147,10 @@ void TForm1::SetBusy(Part part, bool busy) {
   }
 }
 
-void TForm1::ShowError(const std::string& message) { forms::ShowErrorBox(message); }
+void TForm1::ShowError(const std::string& message) {
+  forms::ShowErrorBox(message);
+  boxShown_ = true;
+  boxAnsweredAt_ = static_cast<DWORD>(GetMessageTime());
+}
 
 void TForm1::RequestClose() { Close(); }

@@ -3,6 +3,7 @@
 
 #include "app/Form1.h"
 #include "app/globals.h"
+#include "app/resource.h"
 #include "platform/forms.h"
 
 namespace {
@@ -13,6 +14,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int showCommand) {
   forms::Application->Initialize();  // COM for this thread; the outcome only remembered
   forms::Application->Title = kTitle;
   forms::Application->ShowCommand = showCommand;
+  forms::Application->IconResource = CARDFERRY_ICON_NAME;
   try {
     new TForm1;  // the first form: the main window; it sets Form1
   } catch (...) {

@@ -27,11 +27,6 @@ bool OddQuotes(const std::uint8_t* begin, const std::uint8_t* end) {
   return odd;
 }
 
-bool HasQuote(const std::uint8_t* begin, const std::uint8_t* end) {
-  const std::size_t n = static_cast<std::size_t>(end - begin);
-  return platform::FindEither(begin, n, kQuote, kQuote) < n;
-}
-
 // The quote flag and where the export's lines end: CR LF, a lone CR and a
 // lone LF each end one line. Not reset at line ends: one unmatched quote
 // makes every later line break count as inside a value. A doubled quote
@@ -40,31 +35,30 @@ bool HasQuote(const std::uint8_t* begin, const std::uint8_t* end) {
 struct QuoteState {
   bool inQuotes = false;
   bool afterCR = false;
-  std::uint64_t line = 1;          // the export's line being read
-  std::uint64_t openQuoteLine = 0;  // the line of the quote that opened the current value
+  std::uint64_t line = 1;  // the export's line being read
+  // The line after the last line break written: where the line now being
+  // written began in the export.
+  std::uint64_t lineStart = 1;
 
   // After the bytes [begin, end) of one line, none of them CR or LF.
   void Pass(const std::uint8_t* begin, const std::uint8_t* end) {
     if (begin == end) return;
     afterCR = false;
-    const bool wasInQuotes = inQuotes;
     inQuotes ^= OddQuotes(begin, end);
-    // The last quote of these bytes opened a value; the bytes of a line
-    // inside a value (a long address, or all after an unmatched quote) are
-    // looked at again only then.
-    if (inQuotes && (!wasInQuotes || HasQuote(begin, end))) openQuoteLine = line;
   }
   // A CR or LF byte: whether it is written.
   bool LineBreak(std::uint8_t b) {
     if (b == kCR || !afterCR) ++line;
     afterCR = b == kCR;
-    return !inQuotes;
+    if (inQuotes) return false;
+    lineStart = line;
+    return true;
   }
   CopyPassResult Result() const {
     CopyPassResult result;
     if (inQuotes) {
       result.endedInQuotes = true;
-      result.openQuoteLine = openQuoteLine;
+      result.mergedFromLine = lineStart;
     }
     return result;
   }

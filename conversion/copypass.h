@@ -11,9 +11,9 @@ struct CopyPassResult {
   // every later line break count as inside, so the lines after it were
   // merged into one.
   bool endedInQuotes = false;
-  // The export's line, counted from 1, that holds the quote which opened the
-  // value left open; 0 when none was.
-  std::uint64_t openQuoteLine = 0;
+  // Then the export's line, counted from 1, from which on the lines were
+  // merged: the one whose line end was the first taken for part of a value.
+  std::uint64_t mergedFromLine = 0;
 };
 
 // Copies from the read position of `from` to its end into `to`. Stops early

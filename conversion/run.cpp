@@ -35,8 +35,8 @@ const char kDoneCaption[] = "&Convert";
 
 // What a run that reached its end did not post as the export held it.
 const char kMergedLines[] =
-    "The export has an unmatched double quote on line %llu: every contact after it was merged "
-    "into one line and was not posted as an entry of its own.";
+    "The export has an unmatched double quote: from line %llu on, its contacts were merged into "
+    "one line and were not posted as entries of their own.";
 const char kOneIncompleteEntry[] =
     "1 entry was created without all its fields: the mail client refused a field.";
 const char kIncompleteEntries[] =
@@ -99,7 +99,7 @@ std::string Format(const char* format, Values... values) {
 std::string LossReport(const CopyPassResult& copy, unsigned incompleteEntries) {
   std::string report;
   if (copy.endedInQuotes)
-    report = Format(kMergedLines, static_cast<unsigned long long>(copy.openQuoteLine));
+    report = Format(kMergedLines, static_cast<unsigned long long>(copy.mergedFromLine));
   if (incompleteEntries > 0) {
     if (!report.empty()) report += "\n\n";
     report += incompleteEntries == 1 ? std::string(kOneIncompleteEntry)

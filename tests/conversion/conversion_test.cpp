@@ -439,10 +439,15 @@ TEST_F(Conversion, UnknownMemberIsNamedInTheExceptionBox) {
   EXPECT_EQ(run.boxes[0].text, "Method 'AddressBookEntries' not supported by automation object.");
 }
 
-TEST_F(Conversion, RefusedFieldEndsThatEntrysFieldsSilently) {
+// A refused field ends that entry's fields, and the import goes on; the run
+// says so once, at its end, after the caption has come back.
+TEST_F(Conversion, RefusedFieldEndsThatEntrysFieldsAndIsReportedAtTheEnd) {
   h.SetFaults("fields.add:Department#1=error");
   RunOutcome run = h.Convert(WriteExport(Export({SimpleContact("A", "One"), SimpleContact("B", "Two")})));
-  EXPECT_TRUE(run.boxes.empty());
+  ASSERT_EQ(run.boxes.size(), 1u);
+  EXPECT_EQ(run.boxes[0].caption, "Error");
+  EXPECT_EQ(run.boxes[0].text, "1 entry was created without all its fields: the mail client refused a field.");
+  EXPECT_EQ(run.captions.back(), "&Convert") << "the box came before the caption was back";
   EXPECT_EQ(run.finalCaption, "&Convert");
   std::vector<StoredEntry> entries = h.StoreNow().EntriesOf("from Outlook");
   ASSERT_EQ(entries.size(), 2u);

@@ -33,8 +33,8 @@ std::string ReadFile(const std::string& path) {
 }
 
 // Writes the export, runs the copy pass into the scratch file and returns the
-// scratch file's path.
-std::string CopyPass(const std::string& exportBytes) {
+// scratch file's path; `result` takes what the pass tells of the export.
+std::string CopyPass(const std::string& exportBytes, CopyPassResult* result = nullptr) {
   std::string exportPath = TempPath("export.csv"), scratchPath = TempPath("pvcnvt.cvt");
   WriteFile(exportPath, exportBytes);
   platform::IOResult();
@@ -42,7 +42,8 @@ std::string CopyPass(const std::string& exportBytes) {
   from.Reset(exportPath);
   to.Rewrite(scratchPath);
   EXPECT_EQ(platform::IOResult(), 0);
-  CopyDroppingQuotedLineBreaks(from, to);
+  CopyPassResult told = CopyDroppingQuotedLineBreaks(from, to);
+  if (result) *result = told;
   to.Close();
   from.Close();
   EXPECT_EQ(platform::IOResult(), 0);
@@ -110,6 +111,66 @@ TEST(CopyPass, EachContactBecomesOneLine) {
     std::string scratch = CopyPass(c.exportBytes);
     EXPECT_EQ(ReadFile(scratch), c.scratchBytes);
     EXPECT_EQ(ReadLines(scratch), c.lines);
+  }
+}
+
+// An export that ends inside a quoted value had its later lines merged: the
+// pass tells from which of the export's lines on (CR LF, CR and LF each end
+// one), so that the run can say so.
+TEST(CopyPass, TellsFromWhichLineAnUnmatchedQuoteMergedTheRest) {
+  const struct {
+    const char* name;
+    std::string exportBytes;
+    bool endedInQuotes;
+    std::uint64_t mergedFromLine;
+  } cases[] = {
+      {"every value closed", S("\"a\"\r\n\"b\r\nc\"\r\n\"d\"\r\n"), false, 0},
+      {"a stray quote on line 3", S("\"h\"\r\n\"a\"\r\n\"b\"\"\r\n\"c\"\r\n\"d\"\r\n"), true, 3},
+      {"after a value that spans lines", S("\"h\"\r\n\"a\r\nb\"\r\n\"c\r\n\"d\"\r\n"), true, 4},
+      {"lone CR and LF line ends count", S("\"h\"\r\"a\"\n\"b\r\n\"c\"\n"), true, 3},
+      {"on the first line", S("\"\"\"h\r\n\"a\"\r\n"), true, 1},
+      {"without a line end after it", S("\"h\"\r\n\"a"), true, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CopyPassResult result;
+    CopyPass(c.exportBytes, &result);
+    EXPECT_EQ(result.endedInQuotes, c.endedInQuotes);
+    EXPECT_EQ(result.mergedFromLine, c.mergedFromLine);
+  }
+}
+
+// An export saved as UTF-16 (either byte order) is written out as UTF-8
+// behind a UTF-8 mark, under the same quote rule; one saved as UTF-8 is
+// copied as it is, its mark included.
+TEST(CopyPass, WritesUtf16ExportsAsUtf8) {
+  auto utf16 = [](const std::u16string& text, bool bigEndian) {
+    std::string bytes = bigEndian ? S("\xFE\xFF") : S("\xFF\xFE");
+    for (char16_t c : text) {
+      char lo = static_cast<char>(c & 0xFF), hi = static_cast<char>(c >> 8);
+      bytes += bigEndian ? S{hi, lo} : S{lo, hi};
+    }
+    return bytes;
+  };
+  const std::u16string text = u"\"M\u00FCller\",\"\u65E5\r\n\u672C \U0001F4C7\"\r\n\"x\"\r\n";
+  const S utf8 = "\xEF\xBB\xBF\"M\xC3\xBCller\",\"\xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x93\x87\"\r\n\"x\"\r\n";
+  const struct {
+    const char* name;
+    std::string exportBytes;
+    std::string scratchBytes;
+  } cases[] = {
+      {"little-endian", utf16(text, false), utf8},
+      {"big-endian", utf16(text, true), utf8},
+      {"a lone surrogate and an odd last byte", utf16(u"\"a\xD800\"", false) + "z",
+       "\xEF\xBB\xBF\"a\xEF\xBF\xBD\"\xEF\xBF\xBD"},
+      {"UTF-8 with its mark, as it is",
+       S("\xEF\xBB\xBF\"M\xC3\xBCller\r\n\"\r\n"), S("\xEF\xBB\xBF\"M\xC3\xBCller\"\r\n")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CopyPassResult result;
+    EXPECT_EQ(ReadFile(CopyPass(c.exportBytes, &result)), c.scratchBytes);
+    EXPECT_FALSE(result.endedInQuotes);
   }
 }
 

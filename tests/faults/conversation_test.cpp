@@ -19,6 +19,8 @@ namespace {
 const Box kNoSession{"Error", "Unable to create OLE link to Postvane!"};
 const Box kNoLogin{"Error", "Unable to access Postvane!"};
 const Box kNoBook{"Error", "Unable to access or create address book!"};
+// At the end of a run that left an entry without all its fields.
+const Box kOneIncomplete{"Error", "1 entry was created without all its fields: the mail client refused a field."};
 Box Escaped(const char* text) { return {"Cardferry", text}; }
 const Box kNotAnObject = Escaped("Variant does not reference an automation object.");
 // The system's text for 0x80004005 (E_FAIL) under Wine.
@@ -154,34 +156,34 @@ const Case kCases[] = {
   {"entry_add_first_error",     "entries.Add#1=error",       2, {Escaped("The server refused Add.")}, false, kDone, {"Ann:all", "Bob:all", "Cy:all"}},
   {"entry_add_first_hr",        "entries.Add#1=hr:80004005", 2, {kUnspecified}, false, kDone, {"Ann:all", "Bob:all", "Cy:all"}},
   {"entry_add_first_unknown",   "entries.Add#1=unknown",     2, {Escaped("Method 'Add' not supported by automation object.")}, false, kDone, {"Ann:all", "Bob:all", "Cy:all"}},
-  {"entry_add_first_notobject", "entries.Add#1=notobject",   1, {}, false, kDone, {"Ann:0", "Bob:all", "Cy:all"}},
+  {"entry_add_first_notobject", "entries.Add#1=notobject",   1, {kOneIncomplete}, false, kDone, {"Ann:0", "Bob:all", "Cy:all"}},
   {"entry_add_third_error",     "entries.Add#3=error",       2, {Escaped("The server refused Add.")}, false, kDone,
    {"Ann:all", "Bob:all", "Ann:all", "Bob:all", "Cy:all"}},
   {"entry_add_third_hr",        "entries.Add#3=hr:80004005", 2, {kUnspecified}, false, kDone,
    {"Ann:all", "Bob:all", "Ann:all", "Bob:all", "Cy:all"}},
   {"entry_add_third_unknown",   "entries.Add#3=unknown",     2, {Escaped("Method 'Add' not supported by automation object.")}, false, kDone,
    {"Ann:all", "Bob:all", "Ann:all", "Bob:all", "Cy:all"}},
-  {"entry_add_third_notobject", "entries.Add#3=notobject",   1, {}, false, kDone, {"Ann:all", "Bob:all", "Cy:0"}},
+  {"entry_add_third_notobject", "entries.Add#3=notobject",   1, {kOneIncomplete}, false, kDone, {"Ann:all", "Bob:all", "Cy:0"}},
 
   // An entry's fields: a failure ends that entry's fields silently. Call 20
   // is the third row of the second contact.
-  {"fields_first_error",      "entry.Fields#1=error",        1, {}, false, kDone, {"Ann:0", "Bob:all", "Cy:all"}},
-  {"fields_first_hr",         "entry.Fields#1=hr:80004005",  1, {}, false, kDone, {"Ann:0", "Bob:all", "Cy:all"}},
-  {"fields_first_unknown",    "entry.Fields#1=unknown",      1, {}, false, kDone, {"Ann:0", "Bob:all", "Cy:all"}},
-  {"fields_first_notobject",  "entry.Fields#1=notobject",    1, {}, false, kDone, {"Ann:0", "Bob:all", "Cy:all"}},
-  {"fields_later_error",      "entry.Fields#20=error",       1, {}, false, kDone, {"Ann:all", "Bob:2", "Cy:all"}},
-  {"fields_later_hr",         "entry.Fields#20=hr:80004005", 1, {}, false, kDone, {"Ann:all", "Bob:2", "Cy:all"}},
-  {"fields_later_unknown",    "entry.Fields#20=unknown",     1, {}, false, kDone, {"Ann:all", "Bob:2", "Cy:all"}},
-  {"fields_later_notobject",  "entry.Fields#20=notobject",   1, {}, false, kDone, {"Ann:all", "Bob:2", "Cy:all"}},
+  {"fields_first_error",      "entry.Fields#1=error",        1, {kOneIncomplete}, false, kDone, {"Ann:0", "Bob:all", "Cy:all"}},
+  {"fields_first_hr",         "entry.Fields#1=hr:80004005",  1, {kOneIncomplete}, false, kDone, {"Ann:0", "Bob:all", "Cy:all"}},
+  {"fields_first_unknown",    "entry.Fields#1=unknown",      1, {kOneIncomplete}, false, kDone, {"Ann:0", "Bob:all", "Cy:all"}},
+  {"fields_first_notobject",  "entry.Fields#1=notobject",    1, {kOneIncomplete}, false, kDone, {"Ann:0", "Bob:all", "Cy:all"}},
+  {"fields_later_error",      "entry.Fields#20=error",       1, {kOneIncomplete}, false, kDone, {"Ann:all", "Bob:2", "Cy:all"}},
+  {"fields_later_hr",         "entry.Fields#20=hr:80004005", 1, {kOneIncomplete}, false, kDone, {"Ann:all", "Bob:2", "Cy:all"}},
+  {"fields_later_unknown",    "entry.Fields#20=unknown",     1, {kOneIncomplete}, false, kDone, {"Ann:all", "Bob:2", "Cy:all"}},
+  {"fields_later_notobject",  "entry.Fields#20=notobject",   1, {kOneIncomplete}, false, kDone, {"Ann:all", "Bob:2", "Cy:all"}},
 
   // Setting one field: likewise; no result is asked of add.
-  {"field_add_first_error",     "fields.add#1=error",        1, {}, false, kDone, {"Ann:0", "Bob:all", "Cy:all"}},
-  {"field_add_first_hr",        "fields.add#1=hr:80004005",  1, {}, false, kDone, {"Ann:0", "Bob:all", "Cy:all"}},
-  {"field_add_first_unknown",   "fields.add#1=unknown",      1, {}, false, kDone, {"Ann:0", "Bob:all", "Cy:all"}},
+  {"field_add_first_error",     "fields.add#1=error",        1, {kOneIncomplete}, false, kDone, {"Ann:0", "Bob:all", "Cy:all"}},
+  {"field_add_first_hr",        "fields.add#1=hr:80004005",  1, {kOneIncomplete}, false, kDone, {"Ann:0", "Bob:all", "Cy:all"}},
+  {"field_add_first_unknown",   "fields.add#1=unknown",      1, {kOneIncomplete}, false, kDone, {"Ann:0", "Bob:all", "Cy:all"}},
   {"field_add_first_notobject", "fields.add#1=notobject",    1, {}, false, kDone, {"Ann:all", "Bob:all", "Cy:all"}},
-  {"field_add_later_error",     "fields.add#20=error",       1, {}, false, kDone, {"Ann:all", "Bob:2", "Cy:all"}},
-  {"field_add_later_hr",        "fields.add#20=hr:80004005", 1, {}, false, kDone, {"Ann:all", "Bob:2", "Cy:all"}},
-  {"field_add_later_unknown",   "fields.add#20=unknown",     1, {}, false, kDone, {"Ann:all", "Bob:2", "Cy:all"}},
+  {"field_add_later_error",     "fields.add#20=error",       1, {kOneIncomplete}, false, kDone, {"Ann:all", "Bob:2", "Cy:all"}},
+  {"field_add_later_hr",        "fields.add#20=hr:80004005", 1, {kOneIncomplete}, false, kDone, {"Ann:all", "Bob:2", "Cy:all"}},
+  {"field_add_later_unknown",   "fields.add#20=unknown",     1, {kOneIncomplete}, false, kDone, {"Ann:all", "Bob:2", "Cy:all"}},
   {"field_add_later_notobject", "fields.add#20=notobject",   1, {}, false, kDone, {"Ann:all", "Bob:all", "Cy:all"}},
 };
 // clang-format on

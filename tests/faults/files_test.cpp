@@ -220,7 +220,11 @@ TEST_F(FileFault, SingleHugeLineFromAnUnmatchedQuoteIsPostedAsOneContact) {
   RunEnd run = program.Convert(exportPath, 1800000);
   DWORD ms = GetTickCount() - start;
   ASSERT_FALSE(run.timedOut);
-  EXPECT_TRUE(run.boxes.empty());
+  // The run says from where the export's lines were merged.
+  EXPECT_EQ(run.boxes, (std::vector<Box>{{"Error",
+                                          "The export has an unmatched double quote: from line 2 on, "
+                                          "its contacts were merged into one line and were not posted "
+                                          "as entries of their own."}}));
   EXPECT_EQ(run.caption, kDone);
   std::size_t peak = program.PeakMemory();
   Report("single line", size, ms, peak);

@@ -32,15 +32,6 @@ std::wstring Wide(const std::string& utf8) {
   return wide;
 }
 
-std::string Utf8(const std::wstring& wide) {
-  int n = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
-                              nullptr, nullptr);
-  std::string utf8(static_cast<std::size_t>(n), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), &utf8[0], n, nullptr,
-                      nullptr);
-  return utf8;
-}
-
 void WriteFileW(const std::wstring& path, const std::string& bytes) {
   HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
   ASSERT_NE(h, INVALID_HANDLE_VALUE);
@@ -95,7 +86,9 @@ class Desk {
     SetEnvironmentVariableA("POSTVANE_DUPLICATE_BOOKS", nullptr);
   }
   ~Desk() {
-    if (!exportBytes_.empty()) EXPECT_EQ(ReadFileW(ExportPath()), exportBytes_) << "the export changed";
+    if (!exportBytes_.empty()) {
+      EXPECT_EQ(ReadFileW(ExportPath()), exportBytes_) << "the export changed";
+    }
   }
 
   void WriteExport(const std::string& bytes, const std::wstring& name = L"contacts.csv") {
@@ -107,9 +100,10 @@ class Desk {
   std::wstring Folder() const { return wfolder_; }
   std::string Scratch() const { return ReadFileW(wfolder_ + L"\\pvcnvt.cvt"); }
 
-  // Starts Cardferry.exe with its working folder here.
+  // Starts Cardferry.exe with its working folder here (above the export's
+  // subfolder, if it has one).
   void Start() {
-    program_.reset(new Program(CARDFERRY_EXE, -1, Utf8(wfolder_)));
+    program_.reset(new Program(CARDFERRY_EXE, -1, folder_));
     form_ = program_->MainWindow();
     ASSERT_NE(form_, nullptr);
     parts_ = program_->Components();
@@ -206,6 +200,8 @@ struct Impatience {
   std::function<void(Desk&)> act;  // while the run works
 };
 
+void PrintTo(const Impatience& c, std::ostream* os) { *os << c.name; }
+
 class WhileARunWorks : public ::testing::TestWithParam<Impatience> {};
 
 TEST_P(WhileARunWorks, NothingStartsASecondRunButAClickAfterItDoes) {
@@ -299,6 +295,8 @@ struct Loss {
   const char* message;
 };
 
+void PrintTo(const Loss& c, std::ostream* os) { *os << c.name; }
+
 class ALossyRun : public ::testing::TestWithParam<Loss> {};
 
 TEST_P(ALossyRun, EndsWithOneBoxThatSaysSo) {
@@ -338,9 +336,9 @@ INSTANTIATE_TEST_SUITE_P(
         Loss{"RefusedFields", "fields.add:Department=error",
              [] { return ExportOf({Contact("Ann", "Lee"), Contact("Bob", "Lee"), Contact("Cy", "Lee")}); },
              3, "3 entries were created without all their fields: the mail client refused a field."},
-        Loss{"UnmatchedQuote", "", [] { return TwelveContacts(2); }, 2,
-             "The export has an unmatched double quote on line 2: every contact after it was "
-             "merged into one line and was not posted as an entry of its own."}),
+        Loss{"UnmatchedQuote", "", [] { return TwelveContacts(2); }, 1,
+             "The export has an unmatched double quote: from line 2 on, its contacts were merged "
+             "into one line and were not posted as entries of their own."}),
     [](const ::testing::TestParamInfo<Loss>& info) { return std::string(info.param.name); });
 
 // D: the scratch file beside the export, however its path was typed: with
@@ -406,6 +404,8 @@ std::string Utf16(const std::string& utf8, bool bigEndian) {
   }
   return bytes;
 }
+
+void PrintTo(const Saved& c, std::ostream* os) { *os << c.name; }
 
 class SavedAs : public ::testing::TestWithParam<Saved> {};
 

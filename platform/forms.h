@@ -176,7 +176,7 @@ class TBitBtn : public TButton {
 // ANSI code page can be chosen.
 class TOpenDialog {
  public:
-  std::string InitialDir;    // 8-bit ANSI, as the program's own path comes
+  std::string InitialDir;  // 8-bit ANSI, as the program's own path comes
   // The full path last chosen, whole in UTF-8 and as 8-bit ANSI (where a
   // character outside the code page becomes "?"). The next opening proposes
   // FileNameUtf8, or FileName when FileNameUtf8 is empty.

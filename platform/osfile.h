@@ -19,9 +19,11 @@ constexpr Handle kNoHandle = -1;
 // shortened path could name another file.
 constexpr std::size_t kMaxPath = 259;
 
-// Only disk files are opened: a device (COM1, aux.csv, \\.\pipe\x...), a
-// named pipe or a folder is refused at once with an error, never opened, so
-// that nothing blocks on a read that no file would make wait.
+// On Windows only disk files are opened: a device (COM1, aux.csv,
+// \\.\pipe\x...), a named pipe or a folder is refused at once with an error,
+// never opened, so that nothing blocks on a read that no file would make
+// wait. On POSIX a FIFO or a socket is refused; devices and folders open (the
+// native tests fail reads and writes with them).
 Handle OpenForReading(const std::string& path, int& error);
 Handle CreateForWriting(const std::string& path, int& error);
 // Bytes read, 0 at the end of the file, -1 on failure.

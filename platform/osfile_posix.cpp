@@ -35,13 +35,17 @@ bool UsablePath(const std::string& path, int& error) {
   return true;
 }
 
-// Opens a regular file and nothing else. Without O_NONBLOCK, opening a FIFO
-// would wait for its other end; a device or a folder is closed again at once.
-Handle OpenRegularFile(const std::string& path, int flags, int& error) {
+// Never waits at opening nor at reading: a FIFO (which would wait for its
+// other end) or a socket is refused. Devices and folders open as before, so
+// that the native tests can fail a write with /dev/full and a read with a
+// folder; the DOS device names are no concern here.
+bool WouldWait(const struct stat& st) { return S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode); }
+
+Handle OpenWithoutWaiting(const std::string& path, int flags, int& error) {
   if (!UsablePath(path, error)) return kNoHandle;
   struct stat st;
-  if ((flags & O_CREAT) && ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-    error = kIOAccessDenied;  // not even truncated
+  if ((flags & O_CREAT) && ::stat(path.c_str(), &st) == 0 && WouldWait(st)) {
+    error = kIOAccessDenied;
     return kNoHandle;
   }
   int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0666);
@@ -49,7 +53,7 @@ Handle OpenRegularFile(const std::string& path, int flags, int& error) {
     error = CodeOf(errno);
     return kNoHandle;
   }
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  if (::fstat(fd, &st) != 0 || WouldWait(st)) {
     ::close(fd);
     error = kIOAccessDenied;
     return kNoHandle;
@@ -61,11 +65,11 @@ Handle OpenRegularFile(const std::string& path, int flags, int& error) {
 }  // namespace
 
 Handle OpenForReading(const std::string& path, int& error) {
-  return OpenRegularFile(path, O_RDONLY, error);
+  return OpenWithoutWaiting(path, O_RDONLY, error);
 }
 
 Handle CreateForWriting(const std::string& path, int& error) {
-  return OpenRegularFile(path, O_WRONLY | O_CREAT | O_TRUNC, error);
+  return OpenWithoutWaiting(path, O_WRONLY | O_CREAT | O_TRUNC, error);
 }
 
 long Read(Handle h, void* buffer, std::size_t size, int& error) {

@@ -1,14 +1,26 @@
-// The file layer: line rules of the text reader and the pending I/O result.
+// The file layer: line rules of the text reader, the pending I/O result,
+// paths in UTF-8, and the refusal of anything that is not a disk file.
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 #include "platform/bytefile.h"
+#include "platform/devicename.h"
 #include "platform/ioresult.h"
+#include "platform/osfile.h"
 #include "platform/textfile.h"
 
 namespace {
@@ -237,6 +249,257 @@ TEST(ByteFile, RefusesTheOtherDirection) {
     std::string got((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
     EXPECT_EQ(got, c.writing ? "pending!" : "ab");
   }
+}
+
+// --- Only disk files ------------------------------------------------------
+
+TEST(DeviceName, FollowsTheRuleWindowsOpensDevicesBy) {
+  struct Case {
+    const char* path;
+    bool device;
+  } cases[] = {
+      {"COM1", true},
+      {"com9", true},
+      {"LPT1", true},
+      {"COM0", true},
+      {"COM\xC2\xB9", true},  // COM and a superscript one
+      {"AUX", true},
+      {"CON", true},
+      {"PRN", true},
+      {"nul", true},
+      {"CONIN$", true},
+      {"conout$.txt", true},
+      {"aux.csv", true},
+      {"nul.txt", true},
+      {"aux.tar.gz", true},
+      {"C:\\dir\\nul.txt", true},
+      {"C:/dir/Con", true},
+      {"..\\prn.csv", true},
+      {"nul .txt", true},
+      {"aux  ", true},
+      {"com1:", true},
+      {"C:com1", true},
+      {"\\\\.\\COM1", true},
+      {"\\\\.\\pipe\\x", true},
+      {"\\\\?\\C:\\contacts.csv", true},
+      {"//./com1", true},
+      {"\\??\\C:\\contacts.csv", true},
+      {"\\\\.", true},
+      {"contacts.csv", false},
+      {"COM10", false},
+      {"COM", false},
+      {"COMA", false},
+      {"LPT", false},
+      {"console.csv", false},
+      {"auxiliary.csv", false},
+      {"my aux.csv", false},
+      {"x.aux", false},
+      {"C:\\aux\\contacts.csv", false},
+      {"C:\\dir\\", false},
+      {"C:", false},
+      {"", false},
+      {"\\\\server\\share\\contacts.csv", false},
+      {"\\\\server\\share\\com1x.csv", false},
+      {"\\.\\contacts.csv", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(platform::NamesDevice(c.path), c.device) << c.path;
+  }
+}
+
+// A device would be opened and read as a file, and a read of a serial port,
+// the console or a pipe waits for input that never comes. Each is refused at
+// once, for reading and for writing, with a code pending and nothing opened.
+// Natively only what would wait is refused: devices and folders open there,
+// and the tests of the copy pass fail reads and writes with them.
+TEST(ByteFile, DevicesPipesAndFoldersAreRefusedAtOnce) {
+#ifdef _WIN32
+  const std::string folder = TempPath("a_folder");
+  std::filesystem::create_directories(folder);
+  // A pipe that exists and waits for a client: opening it would connect.
+  const char kPipe[] = "\\\\.\\pipe\\cardferry_file_layer_test";
+  HANDLE pipe = CreateNamedPipeA(kPipe, PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE | PIPE_NOWAIT, 1, 4096,
+                                 4096, 0, nullptr);
+  ASSERT_NE(pipe, INVALID_HANDLE_VALUE);
+  const std::string cases[] = {
+      "COM1", "aux.csv", "C:\\dir\\nul.txt", "\\\\.\\COM1", "\\\\.\\pipe\\x", kPipe, folder, "CON",
+      "conout$", "lpt1:", "nul .txt", testing::TempDir() + "prn.csv", "\\\\?\\C:\\windows\\win.ini",
+  };
+#else
+  const std::string fifo = TempPath("fifo");
+  std::remove(fifo.c_str());
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string cases[] = {fifo};
+#endif
+  for (const std::string& path : cases) {
+    SCOPED_TRACE(path);
+    platform::IOResult();
+    platform::ByteFile f;
+    f.Reset(path);
+    EXPECT_FALSE(f.IsOpen()) << "opened for reading";
+    EXPECT_NE(platform::IOResult(), 0);
+    f.Rewrite(path);
+    EXPECT_FALSE(f.IsOpen()) << "opened for writing";
+    EXPECT_NE(platform::IOResult(), 0);
+    platform::TextFile t;
+    t.Reset(path);
+    EXPECT_FALSE(t.IsOpen()) << "opened as text";
+    EXPECT_NE(platform::IOResult(), 0);
+  }
+#ifdef _WIN32
+  EXPECT_FALSE(ConnectNamedPipe(pipe, nullptr));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PIPE_LISTENING)) << "a client connected";
+  CloseHandle(pipe);
+  EXPECT_TRUE(std::filesystem::is_directory(folder)) << "the folder is still a folder";
+  EXPECT_FALSE(std::filesystem::exists(testing::TempDir() + "prn.csv"));
+  std::filesystem::remove(folder);
+#else
+  struct stat st;
+  EXPECT_TRUE(stat(fifo.c_str(), &st) == 0 && S_ISFIFO(st.st_mode)) << "the pipe is still a pipe";
+  std::remove(fifo.c_str());
+#endif
+}
+
+// --- Paths in UTF-8 ---------------------------------------------------------
+
+// A folder outside the ANSI code page: the file is created under its real
+// name, written, found again by another spelling and read back.
+TEST(ByteFile, FoldersOutsideTheAnsiCodePageRoundTrip) {
+  namespace fs = std::filesystem;
+  const std::string top = TempPath("\xD0\x9A\xD0\xBE\xD0\xBD\xD1\x82\xD0\xB0\xD0\xBA\xD1\x82\xD1\x8B");  // Контакты
+  const std::string folder = top + "/\xE6\x97\xA5\xE6\x9C\xAC";  // 日本
+  const std::string path = folder + "/contacts.csv";
+  fs::remove_all(fs::u8path(top));
+  ASSERT_TRUE(fs::create_directories(fs::u8path(folder)));
+  platform::IOResult();
+
+  platform::ByteFile out;
+  out.Rewrite(path);
+  ASSERT_TRUE(out.IsOpen());
+  const std::string text = "\"Ann\",\"Lee\"\r\n\"Bob\",\"Ray\"\r\n";
+  out.Write(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+  out.Close();
+  EXPECT_EQ(platform::IOResult(), 0);
+  std::error_code error;
+  EXPECT_EQ(fs::file_size(fs::u8path(path), error), text.size()) << "not under its own name";
+
+  EXPECT_TRUE(platform::os::SameFile(path, platform::os::FullPath(path)));
+  platform::TextFile in;
+  in.Reset(platform::os::FullPath(path));
+  ASSERT_EQ(platform::IOResult(), 0);
+  std::vector<std::string> lines;
+  while (!in.Eof()) {
+    lines.emplace_back();
+    in.ReadLine(lines.back());
+  }
+  in.Close();
+  EXPECT_EQ(platform::IOResult(), 0);
+  EXPECT_EQ(lines, (std::vector<std::string>{"\"Ann\",\"Lee\"", "\"Bob\",\"Ray\""}));
+  fs::remove_all(fs::u8path(top));
+}
+
+#ifdef _WIN32
+// The limit counts the UTF-16 units of the path, not its UTF-8 bytes: "Ж"
+// is one unit, a character beyond the first plane two.
+TEST(ByteFile, PathLengthIsCountedInUtf16Units) {
+  namespace fs = std::filesystem;
+  const std::string kZhe = "\xD0\x96", kSmile = "\xF0\x9F\x98\x80";
+  // Folders of 100 units each: the file system under Wine allows 255 bytes
+  // a name.
+  const std::string top = testing::TempDir() + "cardferry_long";
+  std::string folder = top;
+  std::size_t units = folder.size();
+  while (units < 150) {
+    folder += "\\";
+    for (int i = 0; i < 100; ++i) folder += kZhe;
+    units += 101;
+  }
+  fs::remove_all(fs::u8path(top));
+  ASSERT_TRUE(fs::create_directories(fs::u8path(folder)));
+  auto pathOf = [&](std::size_t length) {
+    std::string path = folder + "\\" + kSmile;
+    for (std::size_t n = units + 3; n < length; ++n) path += kZhe;
+    return path;
+  };
+  const std::string fits = pathOf(259), over = pathOf(260);
+  ASSERT_GT(fits.size(), 400u) << "far more bytes than units";
+  platform::IOResult();
+  platform::ByteFile f;
+  f.Rewrite(fits);
+  EXPECT_TRUE(f.IsOpen());
+  EXPECT_EQ(platform::IOResult(), 0);
+  f.Close();
+  f.Reset(fits);
+  EXPECT_TRUE(f.IsOpen());
+  EXPECT_EQ(platform::IOResult(), 0);
+  f.Close();
+
+  for (auto open : {&platform::ByteFile::Reset, &platform::ByteFile::Rewrite}) {
+    (f.*open)(over);
+    EXPECT_FALSE(f.IsOpen());
+    EXPECT_EQ(platform::IOResult(), platform::kIONameTooLong);
+  }
+  EXPECT_FALSE(fs::exists(fs::u8path(over)));
+  fs::remove_all(fs::u8path(top));
+}
+
+TEST(ByteFile, PathThatIsNotUtf8IsABadName) {
+  const std::string cases[] = {
+      testing::TempDir() + "\xE9t\xE9.csv",             // ANSI, not UTF-8
+      testing::TempDir() + "\xED\xA0\x80.csv",          // an encoded surrogate
+      testing::TempDir() + std::string("a\0b.csv", 7),  // a NUL inside
+  };
+  for (const std::string& path : cases) {
+    platform::IOResult();
+    platform::ByteFile f;
+    f.Rewrite(path);
+    EXPECT_FALSE(f.IsOpen());
+    EXPECT_EQ(platform::IOResult(), platform::kIOInvalidName);
+    f.Reset(path);
+    EXPECT_EQ(platform::IOResult(), platform::kIOInvalidName);
+  }
+}
+#endif
+
+// --- Full paths -------------------------------------------------------------
+
+TEST(FullPath, AsTheSystemResolvesIt) {
+  struct Case {
+    std::string path, full;
+  };
+#ifdef _WIN32
+  ASSERT_TRUE(SetCurrentDirectoryA("C:\\windows"));
+  // Drive Z's current folder, as the command prompt keeps it.
+  SetEnvironmentVariableA("=Z:", "Z:\\tmp");
+  const Case cases[] = {
+      {"C:/dir/contacts.csv", "C:\\dir\\contacts.csv"},
+      {"contacts.csv", "C:\\windows\\contacts.csv"},
+      {"sub/contacts.csv", "C:\\windows\\sub\\contacts.csv"},
+      {"..\\contacts.csv", "C:\\contacts.csv"},
+      {"\\contacts.csv", "C:\\contacts.csv"},
+      {"Z:contacts.csv", "Z:\\tmp\\contacts.csv"},
+      {"C:\\dir\\.\\x\\..\\contacts.csv", "C:\\dir\\contacts.csv"},
+      {"D:\\dir\\contacts.csv", "D:\\dir\\contacts.csv"},
+      {"\\\\server\\share\\dir\\contacts.csv", "\\\\server\\share\\dir\\contacts.csv"},
+      {"C:\\\xD0\x9A\\\xE6\x97\xA5/contacts.csv", "C:\\\xD0\x9A\\\xE6\x97\xA5\\contacts.csv"},
+      {"", ""},
+  };
+#else
+  std::string cwd = std::filesystem::current_path().string();
+  if (cwd.back() != '/') cwd += '/';
+  const Case cases[] = {
+      {"/dir/contacts.csv", "/dir/contacts.csv"},
+      {"contacts.csv", cwd + "contacts.csv"},
+      {"sub/contacts.csv", cwd + "sub/contacts.csv"},
+      {"", ""},
+  };
+#endif
+  for (const Case& c : cases) {
+    EXPECT_EQ(platform::os::FullPath(c.path), c.full) << c.path;
+  }
+#ifdef _WIN32
+  SetEnvironmentVariableA("=Z:", nullptr);
+#endif
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -91,52 +92,100 @@ class FileFault : public testing::Test {
   std::string folder_;
 };
 
-TEST_F(FileFault, ScratchFolderThatCannotBeWrittenEndsTheProgram) {
-  const std::string folder = SmallDisk("readonly");
-  if (!OnSmallDisk(folder)) GTEST_SKIP() << "no read-only file system mounted (small_disks.sh needs root)";
+// A scratch file that cannot be written, on a small file system of its own.
+struct SmallDiskCase {
+  const char* name;
+  const char* disk;          // the folder on the small file systems
+  std::size_t contacts;      // of an export written there; 0: the export is there already
+  std::size_t exportAtLeast; // bytes of that export
+  Box box;
+  bool programEnded;         // the run ends the program
+  const char* caption;       // Convert's caption after the run, when the program goes on
+  bool partialScratch;       // a scratch file is left, shorter than the export; else none
+};
+
+void PrintTo(const SmallDiskCase& c, std::ostream* os) { *os << c.name; }
+
+class ScratchOnASmallDisk : public FileFault, public testing::WithParamInterface<SmallDiskCase> {};
+
+TEST_P(ScratchOnASmallDisk, FailureIsReportedAndNothingIsPosted) {
+  const SmallDiskCase& c = GetParam();
+  const std::string folder = SmallDisk(c.disk);
+  if (!OnSmallDisk(folder)) GTEST_SKIP() << "no small file system mounted (small_disks.sh needs root)";
   const std::string exportPath = folder + "\\contacts.csv";
+  const std::string scratchPath = folder + "\\pvcnvt.cvt";
+  struct Cleanup {
+    std::vector<std::string> files;
+    ~Cleanup() {
+      for (const std::string& file : files) DeleteFileA(file.c_str());
+    }
+  } cleanup;
+  if (c.contacts > 0) {
+    const std::string bytes = ContactsExport(Names(static_cast<int>(c.contacts)));
+    ASSERT_GT(bytes.size(), c.exportAtLeast);
+    WriteBytes(exportPath, bytes);
+    cleanup.files = {exportPath, scratchPath};
+  }
   const std::string before = ReadBytes(exportPath);
 
   DrivenProgram program(folder_, "");
   ASSERT_TRUE(program.Started());
   RunEnd run = program.Convert(exportPath);
   ASSERT_FALSE(run.timedOut);
-  EXPECT_EQ(run.boxes, (std::vector<Box>{{"Error", "Unable to create output file!"}}));
-  EXPECT_TRUE(run.programEnded);
+  EXPECT_EQ(run.boxes, (std::vector<Box>{c.box}));
+  EXPECT_EQ(run.programEnded, c.programEnded);
+  if (!c.programEnded) {
+    EXPECT_EQ(run.caption, c.caption);
+  }
   CloseAndCheck(program);
   EXPECT_EQ(ReadBytes(exportPath), before);
-  EXPECT_FALSE(FileExists(folder + "\\pvcnvt.cvt"));
-  EXPECT_TRUE(program.StoreNow().entries.empty());
+  if (c.partialScratch) {
+    EXPECT_LT(ReadBytes(scratchPath).size(), before.size()) << "the disk did not fill up";
+  } else {
+    EXPECT_FALSE(FileExists(scratchPath));
+  }
+  EXPECT_TRUE(program.StoreNow().entries.empty()) << "posted from a partial scratch file";
 }
 
-TEST_F(FileFault, DiskFullDuringTheCopyPassIsReportedAndNothingIsPosted) {
-  const std::string folder = SmallDisk("full");
-  if (!OnSmallDisk(folder)) GTEST_SKIP() << "no small file system mounted (small_disks.sh needs root)";
-  // About 150 KiB on a 256 KiB disk: the scratch copy runs out of room.
-  const std::string exportPath = folder + "\\contacts.csv";
-  std::string bytes = ContactsExport(Names(560));
-  ASSERT_GT(bytes.size(), 140u * 1024);
-  WriteBytes(exportPath, bytes);
-  struct Cleanup {
-    std::string folder;
-    ~Cleanup() {
-      DeleteFileA((folder + "\\contacts.csv").c_str());
-      DeleteFileA((folder + "\\pvcnvt.cvt").c_str());
-    }
-  } cleanup{folder};
+INSTANTIATE_TEST_SUITE_P(
+    Files, ScratchOnASmallDisk,
+    testing::Values(
+        // The scratch file cannot be created beside an export on a read-only
+        // file system: the program ends.
+        SmallDiskCase{"readonly", "readonly", 0, 0, {"Error", "Unable to create output file!"}, true,
+                      "", false},
+        // About 150 KiB on a 256 KiB disk: the scratch copy runs out of room.
+        // The failed write is found by the test after the scratch file is opened.
+        SmallDiskCase{"full", "full", 560, 140 * 1024, {"Error", "Unable to open file pvcnvt.cvt."},
+                      false, "Opening temp file.", true}),
+    [](const testing::TestParamInfo<SmallDiskCase>& info) { return std::string(info.param.name); });
 
+// A device, a pipe or a folder typed into the file name box: the run is
+// refused at once, as for an export that cannot be opened, and the window
+// stays usable. A device opened as a file would hang the program for good.
+TEST_F(FileFault, DeviceOrFolderAsTheExportIsRefusedAtOnce) {
+  const std::string cases[] = {
+      "COM1", "aux.csv", "C:\\dir\\nul.txt", folder_ + "\\nul.csv", "\\\\.\\COM1",
+      "\\\\.\\pipe\\x", folder_, "CON", "conin$",
+  };
+  const std::string exportPath = folder_ + "\\contacts.csv";
+  WriteBytes(exportPath, ContactsExport({"Ann", "Bob"}));
   DrivenProgram program(folder_, "");
   ASSERT_TRUE(program.Started());
-  RunEnd run = program.Convert(exportPath);
-  ASSERT_FALSE(run.timedOut);
-  // The failed write is found by the test after the scratch file is opened.
-  EXPECT_EQ(run.boxes, (std::vector<Box>{{"Error", "Unable to open file pvcnvt.cvt."}}));
-  EXPECT_FALSE(run.programEnded);
-  EXPECT_EQ(run.caption, "Opening temp file.");
+  ASSERT_TRUE(program.Convert(exportPath).boxes.empty());
+  for (const std::string& path : cases) {
+    SCOPED_TRACE(path);
+    RunEnd refused = program.Convert(path, 20000);
+    ASSERT_FALSE(refused.timedOut) << "the program hangs";
+    EXPECT_EQ(refused.boxes, (std::vector<Box>{{"Error", "Unable to open import file."}}));
+    EXPECT_FALSE(refused.programEnded);
+    EXPECT_EQ(refused.caption, kDone);
+  }
+  RunEnd again = program.Convert(exportPath);
+  EXPECT_TRUE(again.boxes.empty());
+  EXPECT_EQ(again.caption, kDone);
   CloseAndCheck(program);
-  EXPECT_EQ(ReadBytes(exportPath), bytes);
-  EXPECT_LT(ReadBytes(folder + "\\pvcnvt.cvt").size(), bytes.size()) << "the disk did not fill up";
-  EXPECT_TRUE(program.StoreNow().entries.empty()) << "posted from a partial scratch file";
+  EXPECT_EQ(program.StoreNow().EntriesOf("from Outlook").size(), 4u);
 }
 
 // What happens to the export between two runs of one program.
@@ -196,28 +245,39 @@ void Report(const char* what, std::size_t exportBytes, DWORD ms, std::size_t pea
   testing::Test::RecordProperty("peak_mib", static_cast<int>(peak >> 20));
 }
 
-// One unmatched quote early on: every later line break counts as inside a
-// value, so the rest of the export becomes one contact line. Its first
-// values are read; the value with no closing quote and all after it stay empty.
-TEST_F(FileFault, SingleHugeLineFromAnUnmatchedQuoteIsPostedAsOneContact) {
-  const std::size_t megabytes = static_cast<std::size_t>(MegabytesFrom("CARDFERRY_LONG_LINE_MB", 20));
-  const std::string exportPath = folder_ + "\\oneline.csv";
-  std::size_t size = 0;
+// An export far larger than any real one, written piece by piece.
+struct LargeExportCase {
+  const char* name;
+  const char* file;
+  const char* sizeVariable;  // megabytes (or contacts of about 1 MiB) from the environment
+  int defaultSize;
+  DWORD timeoutMs;
+  // Writes the export; adds its size and its longest line's length.
+  std::function<void(BlockWriter& out, int size, std::size_t& bytes, std::size_t& longest)> write;
+  // What the address book holds after the run.
+  std::function<void(const std::vector<StoredEntry>& entries, int size)> check;
+};
+
+void PrintTo(const LargeExportCase& c, std::ostream* os) { *os << c.name; }
+
+class LargeExport : public FileFault, public testing::WithParamInterface<LargeExportCase> {};
+
+TEST_P(LargeExport, IsConvertedInBoundedMemoryWithoutTouchingTheExport) {
+  const LargeExportCase& c = GetParam();
+  const int size = MegabytesFrom(c.sizeVariable, c.defaultSize);
+  const std::string exportPath = folder_ + "\\" + c.file;
+  std::size_t bytes = 0, longest = 0;
   {
     BlockWriter out(exportPath);
-    std::string head = OutlookHeader() + "\r\n\"Ann\",\"Lee\",\"never closed, ";
-    ASSERT_TRUE(out.Write(head));
-    size += head.size();
-    std::string block;
-    while (block.size() < (1u << 20)) block += "a line of the export without any quote in it, 64 bytes long..\r\n";
-    for (std::size_t i = 0; i < megabytes; ++i, size += block.size()) ASSERT_TRUE(out.Write(block));
+    c.write(out, size, bytes, longest);
   }
+  if (HasFatalFailure()) return;
   const std::uint64_t digest = Digest(exportPath);
 
   DrivenProgram program(folder_, "");
   ASSERT_TRUE(program.Started());
   DWORD start = GetTickCount();
-  RunEnd run = program.Convert(exportPath, 1800000);
+  RunEnd run = program.Convert(exportPath, c.timeoutMs);
   DWORD ms = GetTickCount() - start;
   ASSERT_FALSE(run.timedOut);
   // The run says from where the export's lines were merged.
@@ -227,67 +287,69 @@ TEST_F(FileFault, SingleHugeLineFromAnUnmatchedQuoteIsPostedAsOneContact) {
                                           "as entries of their own."}}));
   EXPECT_EQ(run.caption, kDone);
   std::size_t peak = program.PeakMemory();
-  Report("single line", size, ms, peak);
-  if (peak) {
-    EXPECT_LT(peak, MemoryBound(size));
-  }
-  CloseAndCheck(program);
-  EXPECT_EQ(Digest(exportPath), digest);
-
-  std::vector<StoredEntry> entries = program.StoreNow().EntriesOf("from Outlook");
-  ASSERT_EQ(entries.size(), 1u);
-  EXPECT_EQ(entries[0].display, "Ann Lee ");
-  EXPECT_EQ(entries[0].email, "");
-  EXPECT_EQ(entries[0].Field("First Name"), "Lee");
-  EXPECT_EQ(entries[0].Field("Last Name"), "");
-  EXPECT_EQ(entries[0].fields.size(), 17u);
-}
-
-// Contacts of about 1 MiB each, most of it a value with line breaks in a
-// column beyond those read.
-TEST_F(FileFault, LargeExportIsConvertedInBoundedMemory) {
-  const int contacts = MegabytesFrom("CARDFERRY_BIG_EXPORT_MB", 16);
-  const std::string exportPath = folder_ + "\\large.csv";
-  std::string notes;
-  while (notes.size() < (1u << 20)) notes += "a note of several lines, each of them 48 bytes\r\n";
-  std::size_t size = 0, longest = 0;
-  {
-    BlockWriter out(exportPath);
-    std::string header = OutlookHeader() + ",\"Notes\"\r\n";
-    ASSERT_TRUE(out.Write(header));
-    size += header.size();
-    for (const std::string& name : Names(contacts)) {
-      std::string line = OutlookLine({{kFirst, name}, {kLast, "Example"}, {kEmail, name + "@example.com"}}) +
-                         ",\"" + notes + "\"\r\n";
-      ASSERT_TRUE(out.Write(line));
-      size += line.size();
-      longest = line.size() > longest ? line.size() : longest;
-    }
-  }
-  const std::uint64_t digest = Digest(exportPath);
-
-  DrivenProgram program(folder_, "");
-  ASSERT_TRUE(program.Started());
-  DWORD start = GetTickCount();
-  RunEnd run = program.Convert(exportPath, 3600000);
-  DWORD ms = GetTickCount() - start;
-  ASSERT_FALSE(run.timedOut);
-  EXPECT_TRUE(run.boxes.empty());
-  EXPECT_EQ(run.caption, kDone);
-  std::size_t peak = program.PeakMemory();
-  Report("large export", size, ms, peak);
+  Report(c.name, bytes, ms, peak);
   if (peak) {
     EXPECT_LT(peak, MemoryBound(longest));
   }
   CloseAndCheck(program);
   EXPECT_EQ(Digest(exportPath), digest);
-
-  std::vector<StoredEntry> entries = program.StoreNow().EntriesOf("from Outlook");
-  ASSERT_EQ(entries.size(), static_cast<std::size_t>(contacts));
-  EXPECT_EQ(entries.front().display, " C10001 Example");
-  EXPECT_EQ(entries.back().email, Names(contacts).back() + "@example.com");
-  for (const StoredEntry& e : entries) ASSERT_EQ(e.fields.size(), 17u) << e.display;
+  c.check(program.StoreNow().EntriesOf("from Outlook"), size);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, LargeExport,
+    testing::Values(
+        // One unmatched quote early on: every later line break counts as
+        // inside a value, so the rest of the export becomes one contact line.
+        // Its first values are read; the value with no closing quote and all
+        // after it stay empty.
+        LargeExportCase{
+            "SingleHugeLineFromAnUnmatchedQuote", "oneline.csv", "CARDFERRY_LONG_LINE_MB", 20,
+            1800000,
+            [](BlockWriter& out, int megabytes, std::size_t& bytes, std::size_t& longest) {
+              std::string head = OutlookHeader() + "\r\n\"Ann\",\"Lee\",\"never closed, ";
+              ASSERT_TRUE(out.Write(head));
+              bytes += head.size();
+              std::string block;
+              while (block.size() < (1u << 20))
+                block += "a line of the export without any quote in it, 64 bytes long..\r\n";
+              for (int i = 0; i < megabytes; ++i, bytes += block.size()) ASSERT_TRUE(out.Write(block));
+              longest = bytes;
+            },
+            [](const std::vector<StoredEntry>& entries, int) {
+              ASSERT_EQ(entries.size(), 1u);
+              EXPECT_EQ(entries[0].display, "Ann Lee ");
+              EXPECT_EQ(entries[0].email, "");
+              EXPECT_EQ(entries[0].Field("First Name"), "Lee");
+              EXPECT_EQ(entries[0].Field("Last Name"), "");
+              EXPECT_EQ(entries[0].fields.size(), 17u);
+            }},
+        // Contacts of about 1 MiB each, most of it a value with line breaks
+        // in a column beyond those read.
+        LargeExportCase{
+            "ContactsOfAMegabyteEach", "large.csv", "CARDFERRY_BIG_EXPORT_MB", 16, 3600000,
+            [](BlockWriter& out, int contacts, std::size_t& bytes, std::size_t& longest) {
+              std::string notes;
+              while (notes.size() < (1u << 20)) notes += "a note of several lines, each of them 48 bytes\r\n";
+              std::string header = OutlookHeader() + ",\"Notes\"\r\n";
+              ASSERT_TRUE(out.Write(header));
+              bytes += header.size();
+              for (const std::string& name : Names(contacts)) {
+                std::string line = OutlookLine({{kFirst, name}, {kLast, "Example"},
+                                                {kEmail, name + "@example.com"}}) +
+                                   ",\"" + notes + "\"\r\n";
+                ASSERT_TRUE(out.Write(line));
+                bytes += line.size();
+                longest = line.size() > longest ? line.size() : longest;
+              }
+            },
+            [](const std::vector<StoredEntry>& entries, int contacts) {
+              ASSERT_EQ(entries.size(), static_cast<std::size_t>(contacts));
+              EXPECT_EQ(entries.front().display, " C10001 Example");
+              EXPECT_EQ(entries.back().email, Names(contacts).back() + "@example.com");
+              for (const StoredEntry& e : entries) ASSERT_EQ(e.fields.size(), 17u) << e.display;
+            }}),
+    [](const testing::TestParamInfo<LargeExportCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace faults

@@ -17,4 +17,4 @@ export CARDFERRY_LONG_LINE_MB=${CARDFERRY_LONG_LINE_MB:-100}
 export CARDFERRY_BIG_EXPORT_MB=${CARDFERRY_BIG_EXPORT_MB:-1024}
 stage "long runs: single line of $CARDFERRY_LONG_LINE_MB MiB, export of $CARDFERRY_BIG_EXPORT_MB MiB"
 (cd "$dir/tests/faults" &&
-  wine ./fault_files_test.exe --gtest_filter='FileFault.SingleHuge*:FileFault.LargeExport*' </dev/null)
+  wine ./fault_files_test.exe --gtest_filter='*/LargeExport.*' </dev/null)

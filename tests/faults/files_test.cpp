@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "addressbook/fieldmap.h"
 #include "tests/faults/driven.h"
 #include "tests/support/files.h"
 #include "tests/support/outlook.h"
@@ -322,7 +323,7 @@ INSTANTIATE_TEST_SUITE_P(
               EXPECT_EQ(entries[0].email, "");
               EXPECT_EQ(entries[0].Field("First Name"), "Lee");
               EXPECT_EQ(entries[0].Field("Last Name"), "");
-              EXPECT_EQ(entries[0].fields.size(), 17u);
+              EXPECT_EQ(entries[0].fields.size(), kFieldCount);
             }},
         // Contacts of about 1 MiB each, most of it a value with line breaks
         // in a column beyond those read.
@@ -347,7 +348,7 @@ INSTANTIATE_TEST_SUITE_P(
               ASSERT_EQ(entries.size(), static_cast<std::size_t>(contacts));
               EXPECT_EQ(entries.front().display, " C10001 Example");
               EXPECT_EQ(entries.back().email, Names(contacts).back() + "@example.com");
-              for (const StoredEntry& e : entries) ASSERT_EQ(e.fields.size(), 17u) << e.display;
+              for (const StoredEntry& e : entries) ASSERT_EQ(e.fields.size(), kFieldCount) << e.display;
             }}),
     [](const testing::TestParamInfo<LargeExportCase>& info) { return std::string(info.param.name); });
 

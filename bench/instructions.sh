@@ -5,7 +5,8 @@
 # program runs at 1,000 and at 10,000 contacts; the difference, divided by
 # 9,000, is what one contact costs, whatever the start-up costs.
 #
-#   bench/instructions.sh       (after bench/run.sh has built and made the exports)
+#   bench/instructions.sh       (after bench/run.sh has built and made the exports;
+#                               bench/run.sh ends with it)
 source "$(dirname "$0")/../scripts/common.sh"
 
 WIN=$BUILD/bench-win64
@@ -55,3 +56,5 @@ printf '   conversion %s instructions a contact; floor %s, of which %s make the 
   "$convert" "$floor" "$prepare" "$calls"
 awk -v c="$convert" -v f="$calls" 'BEGIN {
   printf "   conversion against the calls alone: %.3f (our own cost %d instructions a contact)\n", c / f, c - f }'
+# For bench/run.sh, which judges the conversion by these counts.
+printf '%s %s\n' "$convert" "$calls" >"$OUT/per-contact.txt"

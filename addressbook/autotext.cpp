@@ -87,10 +87,12 @@ std::string WideToAnsi(const wchar_t* text, std::size_t length) {
   return ansi;
 }
 
-void AssignAnsi(std::string& bytes, const wchar_t* text, std::size_t length, UINT codePage) {
-  if (bytes.size() != length) bytes.resize(length);
-  const std::size_t ascii = NarrowAscii(text, length, &bytes[0]);
-  if (ascii == length) return;
+namespace {
+
+// The rest of AssignAnsi from the first unit that is not ASCII, at `ascii`:
+// apart, so that the ASCII path saves no registers for it.
+__attribute__((noinline)) void AssignRest(std::string& bytes, const wchar_t* text, std::size_t length,
+                                          std::size_t ascii, UINT codePage) {
   const wchar_t* rest = text + ascii;
   const int units = static_cast<int>(length - ascii);
   bytes.resize(ascii + (length - ascii) * BytesPerUnit(codePage));
@@ -104,6 +106,14 @@ void AssignAnsi(std::string& bytes, const wchar_t* text, std::size_t length, UIN
   n = WideCharToMultiByte(codePage, 0, rest, units, nullptr, 0, nullptr, nullptr);
   bytes.resize(ascii + static_cast<std::size_t>(n > 0 ? n : 0));
   if (n > 0) WideCharToMultiByte(codePage, 0, rest, units, &bytes[ascii], n, nullptr, nullptr);
+}
+
+}  // namespace
+
+void AssignAnsi(std::string& bytes, const wchar_t* text, std::size_t length, UINT codePage) {
+  if (bytes.size() != length) bytes.resize(length);
+  const std::size_t ascii = NarrowAscii(text, length, &bytes[0]);
+  if (ascii != length) AssignRest(bytes, text, length, ascii, codePage);
 }
 
 std::size_t TextLength(const char* text) {
@@ -132,7 +142,10 @@ std::size_t TextLength(const char* text) {
 
 void Bstr::Widen(const char* text, std::size_t length, UINT codePage) {
   const std::size_t ascii = WidenAscii(text, length, value_);
-  if (ascii == length) return;
+  if (ascii != length) WidenRest(text, length, ascii, codePage);
+}
+
+__attribute__((noinline)) void Bstr::WidenRest(const char* text, std::size_t length, std::size_t ascii, UINT codePage) {
   const int rest = static_cast<int>(length - ascii);
   const int wide = MultiByteToWideChar(codePage, 0, text + ascii, rest, value_ + ascii, rest);
   if (wide == rest) return;  // one unit per byte, as in every single-byte code page

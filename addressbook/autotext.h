@@ -42,7 +42,9 @@ class Bstr {
   // Stores the text now held (a server may have replaced it) into `bytes`,
   // in `codePage`.
   void CopyTo(std::string& bytes, UINT codePage = CP_ACP) const {
-    const std::size_t length = SysStringLen(value_);
+    // The length prefix of a BSTR, a count of bytes before its first unit, as
+    // SysStringLen reads it; a server may also have left no BSTR at all.
+    const std::size_t length = value_ ? reinterpret_cast<const UINT*>(value_)[-1] / sizeof(OLECHAR) : 0;
     if (length)
       AssignAnsi(bytes, value_, length, codePage);
     else
@@ -54,8 +56,10 @@ class Bstr {
     if (value_) SysFreeString(value_);
     value_ = nullptr;
   }
-  // Fills the BSTR of `length` units just made with the text.
+  // Fills the BSTR of `length` units just made with the text: its ASCII
+  // start here, the rest from its first other byte at `ascii` in WidenRest.
   void Widen(const char* text, std::size_t length, UINT codePage);
+  void WidenRest(const char* text, std::size_t length, std::size_t ascii, UINT codePage);
   [[noreturn]] static void NoMemory();
 
   BSTR value_ = nullptr;

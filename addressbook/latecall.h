@@ -8,7 +8,8 @@
 #include <initializer_list>
 #include <string>
 
-#include "platform/forms.h"
+#include "addressbook/autotext.h"
+#include "addressbook/oleerror.h"
 
 // An automation object reference: empty, or one reference to what the server
 // returned. Storing a new result releases what it held; so does Clear.
@@ -19,7 +20,17 @@ class AutoObject {
   AutoObject(const AutoObject&) = delete;
   AutoObject& operator=(const AutoObject&) = delete;
 
-  void Clear() { VariantClear(&value_); }
+  // Releases what the holder holds: an object, what it holds after every
+  // call that returns one, directly; anything else through VariantClear.
+  void Clear() {
+    if (value_.vt == VT_DISPATCH) {
+      IDispatch* held = value_.pdispVal;
+      value_.vt = VT_EMPTY;
+      if (held) held->Release();
+    } else if (value_.vt != VT_EMPTY) {
+      VariantClear(&value_);
+    }
+  }
   // Takes over one reference to an object.
   void Attach(IDispatch* object);
   // The object held, or null when the holder holds no automation object.
@@ -52,20 +63,15 @@ struct LateArg {
   int integer;
 };
 
-// An automation failure; its message reaches the user in the exception box
-// when nothing catches it.
-class EOleError : public forms::Exception {
- public:
-  using forms::Exception::Exception;
-};
-
 // Calls `member` on `object` with `args` in their natural order. With a
 // `result`, the holder is cleared before the call and takes what the server
 // returns. Throws EOleError on any failure. Member names are plain ASCII,
 // the same in every code page, so the program writes them in UTF-16 once,
 // as the server is asked for them, rather than converting them at each call.
+// The texts of the call, sent and copied back, are in `codePage`: CP_ACP,
+// or CP_UTF8 for the texts of an export saved as UTF-8.
 void LateCall(const AutoObject& object, const wchar_t* member, std::initializer_list<LateArg> args,
-              AutoObject* result);
+              AutoObject* result, UINT codePage = CP_ACP);
 
 // Throws EOleError for a failing result.
 void OleCheck(HRESULT hr);
@@ -74,5 +80,4 @@ void OleCheck(HRESULT hr);
 // "OLE error XXXXXXXX".
 std::string OleErrorText(HRESULT code);
 
-// UTF-16 text to 8-bit ANSI, always in the ANSI code page.
-std::string WideToAnsi(const wchar_t* text, std::size_t length);
+// WideToAnsi, UTF-16 text to 8-bit ANSI, comes with addressbook/autotext.h.

@@ -16,6 +16,7 @@
 
 #include "app/Form1.h"
 #include "app/globals.h"
+#include "bench/benchutil.h"
 #include "conversion/contactlines.h"
 #include "platform/forms.h"
 #include "platform/textfile.h"
@@ -77,16 +78,6 @@ long ContactLines(const std::string& scratchPath) {
   }
   text.Close();
   return count;
-}
-
-// The processor time this process has used so far, user and system.
-double ProcessorSeconds() {
-  FILETIME created, ended, kernel, user;
-  GetProcessTimes(GetCurrentProcess(), &created, &ended, &kernel, &user);
-  auto seconds = [](const FILETIME& t) {
-    return ((static_cast<unsigned long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime) / 1e7;
-  };
-  return seconds(kernel) + seconds(user);
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "addressbook/displayname.h"
+#include "bench/benchutil.h"
 #include "conversion/contactlines.h"
 #include "conversion/copypass.h"
 #include "conversion/foldertext.h"
@@ -77,7 +78,7 @@ BSTR ToBstr(const std::string& text) {
 struct Contact {
   BSTR display;
   BSTR email;
-  BSTR values[17];
+  BSTR values[kFieldMap.size()];
 };
 
 // The contacts of the export, read as the run reads them, through a scratch
@@ -117,16 +118,6 @@ std::vector<Contact> ReadContacts(const std::string& exportPath) {
   return contacts;
 }
 
-// The processor time this process has used so far, user and system.
-double ProcessorSeconds() {
-  FILETIME created, ended, kernel, user;
-  GetProcessTimes(GetCurrentProcess(), &created, &ended, &kernel, &user);
-  auto seconds = [](const FILETIME& t) {
-    return ((static_cast<unsigned long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime) / 1e7;
-  };
-  return seconds(kernel) + seconds(user);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -140,7 +131,7 @@ int main(int argc, char** argv) {
   // Every argument made before the clock starts.
   std::vector<Contact> contacts = ReadContacts(argv[1]);
   BSTR bookName = SysAllocString(L"from Outlook");
-  BSTR names[17];
+  BSTR names[kFieldMap.size()];
   for (std::size_t i = 0; i < kFieldMap.size(); ++i) names[i] = ToBstr(kFieldMap[i].name);
   VARIANT bookArg;
   VariantInit(&bookArg);

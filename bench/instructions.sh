@@ -5,7 +5,8 @@
 # program runs at 1,000 and at 10,000 contacts; the difference, divided by
 # 9,000, is what one contact costs, whatever the start-up costs.
 #
-#   bench/instructions.sh       (after bench/run.sh has built and made the exports)
+#   bench/instructions.sh       (after bench/run.sh has built and made the exports;
+#                               bench/run.sh ends with it)
 source "$(dirname "$0")/../scripts/common.sh"
 
 WIN=$BUILD/bench-win64
@@ -27,16 +28,25 @@ winpath() { printf 'Z:%s' "${1//\//\\}"; }
 instructions() {
   local program=$1 n=$2; shift 2
   local home=/dev/shm/cardferry-callgrind-$$
-  rm -rf "$OUT" "$home"
-  mkdir -p "$OUT"
-  POSTVANE_HOME=$(winpath "$home") valgrind --tool=callgrind --trace-children=yes \
-    --callgrind-out-file="$OUT/callgrind.%p" "$WINE64" "$WIN/bench/$program.exe" \
-    "$(winpath "$DATA/contacts-$n/export.csv")" "$@" >"$LOGS/callgrind-$program.log" 2>&1 \
-    || fail "$program failed under callgrind (see $LOGS/callgrind-$program.log)"
+  # Callgrind itself now and then stops on an assertion about a signal that
+  # Wine's server sent (vgCallgrind_post_signal): such a run is made again.
+  local attempt
+  for attempt in 1 2 3; do
+    rm -rf "$OUT" "$home"
+    mkdir -p "$OUT"
+    if POSTVANE_HOME=$(winpath "$home") valgrind --tool=callgrind --trace-children=yes \
+      --callgrind-out-file="$OUT/callgrind.%p" "$WINE64" "$WIN/bench/$program.exe" \
+      "$(winpath "$DATA/contacts-$n/export.csv")" "$@" >"$LOGS/callgrind-$program.log" 2>&1; then
+      break
+    fi
+    grep -q 'vgCallgrind_post_signal' "$LOGS/callgrind-$program.log" && [ $attempt -lt 3 ] \
+      || fail "$program failed under callgrind (see $LOGS/callgrind-$program.log)"
+  done
   rm -rf "$home"
-  local file
-  file=$(grep -l "^cmd: .*$program.exe" "$OUT"/callgrind.* | head -n 1)
-  awk '/^totals:/ { print $2 }' "$file"
+  # Wine's loader starts the program in more than one process under the
+  # program's name; the program's own is the one that ran longest.
+  grep -l "^cmd: .*$program.exe" "$OUT"/callgrind.* |
+    xargs awk '/^totals:/ && $2 > most { most = $2 } END { print most }'
 }
 
 per_contact() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.0f", (b - a) / 9000 }'; }
@@ -55,3 +65,5 @@ printf '   conversion %s instructions a contact; floor %s, of which %s make the 
   "$convert" "$floor" "$prepare" "$calls"
 awk -v c="$convert" -v f="$calls" 'BEGIN {
   printf "   conversion against the calls alone: %.3f (our own cost %d instructions a contact)\n", c / f, c - f }'
+# For bench/run.sh, which judges the conversion by these counts.
+printf '%s %s\n' "$convert" "$calls" >"$OUT/per-contact.txt"

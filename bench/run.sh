@@ -3,7 +3,8 @@
 # benchmark side by side with its baseline: the two alternate, several times,
 # and the median of the pairs' ratios is set against the goal.
 #
-#   bench/run.sh            the full run (about 5 minutes once built)
+#   bench/run.sh            the full run (about 7 minutes once built, the
+#                           instruction counts of bench/instructions.sh included)
 #   bench/run.sh --quick    smaller exports and fewer runs, for a first look
 source "$(dirname "$0")/../scripts/common.sh"
 
@@ -34,6 +35,7 @@ else
   RUNS=7 COPY_EXPORT=export-100mb SCAN_EXPORT=export-100mb CONVERT_CONTACTS=100000
 fi
 CONVERT_RUNS=$(( RUNS > 5 ? 5 : RUNS ))
+TIME_RATIO=- CPU_RATIO=-
 
 # -- Helpers ------------------------------------------------------------------
 
@@ -81,11 +83,11 @@ make_exports() {
   if [ $made = 1 ]; then stage "data: exports written to $DATA"; else stage "data: exports in $DATA reused"; fi
 }
 
+# The Wine prefix as the tests have it (scripts/common.sh), then the
+# benchmarks' own stand-in registered over whatever start_wine registered: the
+# Release build that the benchmarks are linked with.
 start_bench_wine() {
-  stage "wine: prefix $WINEPREFIX"
-  mkdir -p "$WINEPREFIX"
-  (setsid wineserver -p </dev/null >/dev/null 2>&1 &)
-  setsid wine wineboot -u </dev/null >"$LOGS/bench-wineboot.log" 2>&1 || true
+  start_wine
   setsid wine regsvr32 /s "$WIN/standin/postvane-standin.dll" </dev/null >"$LOGS/bench-regsvr32.log" 2>&1 \
     || fail "could not register the stand-in automation server"
 }
@@ -208,8 +210,11 @@ conversion() {
   printf '   conversion %.3f s (%s contacts/s)   floor %.3f s (%s contacts/s)\n' \
     "$(printf '%s\n' "${c[@]}" | median)" "$(printf '%s\n' "${cps[@]}" | median)" \
     "$(printf '%s\n' "${f[@]}" | median)" "$(printf '%s\n' "${fps[@]}" | median)"
-  printf '   time against the floor: %s (median of the pairs; processor time %s)   goal <= 1.2   %s\n' \
-    "$mr" "$mrc" "$(verdict "$mr" "<=" 1.2)"
+  # Beside the instruction counts below, which give the verdict: time ratios
+  # against an in-process stand-in move with the processor.
+  printf '   time against the floor: %s (median of the pairs; processor time %s)   for information\n' \
+    "$mr" "$mrc"
+  TIME_RATIO=$mr CPU_RATIO=$mrc
 
   local small=1000 big=$n
   stage "4. peak working set: $big contacts against $small contacts (the stand-in's memory included)"
@@ -226,6 +231,21 @@ conversion() {
   printf '   growth: %s   goal <= 1.1   %s\n' "$mr4" "$(verdict "$mr4" "<=" 1.1)"
 }
 
+# -- 3. The whole conversion against the floor, in instructions ----------------
+
+# Callgrind counts the same instructions on any processor and however busy
+# the machine is, so the goal is judged here; bench/instructions.sh stops
+# the Wine server when it ends, so this comes last.
+conversion_instructions() {
+  stage "3. whole conversion against the floor's calls alone, in instructions a contact (callgrind)"
+  bash "$ROOT/bench/instructions.sh" | grep -v '^== ' || fail "bench/instructions.sh failed"
+  local convert calls r
+  read -r convert calls < "$BUILD/bench-callgrind/per-contact.txt"
+  r=$(ratio "$convert" "$calls")
+  printf '   instructions against the floor: %s   goal <= 1.2   %s   (time %s, processor time %s: information)\n' \
+    "$r" "$(verdict "$r" "<=" 1.2)" "$TIME_RATIO" "$CPU_RATIO"
+}
+
 # -- The run --------------------------------------------------------------------
 
 ensure_packages
@@ -238,3 +258,4 @@ machine
 copy_pass
 scan
 conversion
+conversion_instructions

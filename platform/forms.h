@@ -18,23 +18,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/exception.h"
+
 namespace forms {
 
 // Cursor identifiers as the form library numbers them.
 enum TCursor : int {
   crDefault = 0,
   crHourGlass = -11,
-};
-
-// An error meant for the user: the exception box shows its Message().
-class Exception : public std::exception {
- public:
-  explicit Exception(std::string message) : message_(std::move(message)) {}
-  const std::string& Message() const { return message_; }
-  const char* what() const noexcept override { return message_.c_str(); }
-
- private:
-  std::string message_;
 };
 
 // A rectangle in pixels at 96 DPI: left, top, width, height.

@@ -157,6 +157,23 @@ register_inproc_servers() {
   fi
 }
 
+# The stand-in as a local server for clients of both bitnesses: SERVER's own
+# /RegServer, and no InprocServer32 in either registry view (COM takes an
+# in-process server first).
+STANDIN_CLASS_KEY='HKCR\CLSID\{F4597127-8B84-490E-8B14-81C58E105228}'
+use_local_server() {
+  "$WINE64" reg delete "$STANDIN_CLASS_KEY\InprocServer32" /f </dev/null >/dev/null 2>&1 || true
+  wine reg delete "$STANDIN_CLASS_KEY\InprocServer32" /f </dev/null >/dev/null 2>&1 || true
+  setsid wine "$1" /RegServer </dev/null >"$LOGS/regserver.log" 2>&1 \
+    || fail "could not register the local server $1"
+}
+
+# restore_inproc_servers SERVER: SERVER's /UnregServer, and the DLLs again.
+restore_inproc_servers() {
+  setsid wine "$1" /UnregServer </dev/null >"$LOGS/unregserver.log" 2>&1 || true
+  register_inproc_servers
+}
+
 # restart_wine: a new Wine server for the prefix, e.g. after a server program
 # died (Wine keeps a dead server's class registered until it restarts).
 restart_wine() {

@@ -74,7 +74,18 @@ void JournalStart() {
     journal->Write("{\"event\":\"server\",\"pid\":" + std::to_string(GetCurrentProcessId()) + "}");
 }
 
+// A server whose client never made an object, or died holding only the
+// class, ends after this long with nothing to serve.
+const UINT kIdleCheckMs = 30000;
+
 int Serve() {
+  // Started by COM, the program has no use for its starter's console or
+  // pipes, and holding them would keep the starter's pipes open.
+  for (DWORD which : {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE}) {
+    HANDLE handle = GetStdHandle(which);
+    if (handle && handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
+    SetStdHandle(which, nullptr);
+  }
   if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) return 1;
   gMainThread = GetCurrentThreadId();
   MSG message;
@@ -88,8 +99,9 @@ int Serve() {
     CoUninitialize();
     return 1;
   }
+  SetTimer(nullptr, 0, kIdleCheckMs, nullptr);
   while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-    if (!message.hwnd && message.message == kMayEnd) {
+    if (!message.hwnd && (message.message == kMayEnd || message.message == WM_TIMER)) {
       if (Idle()) break;
       continue;
     }

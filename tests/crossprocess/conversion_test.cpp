@@ -254,8 +254,9 @@ std::string Summary(const StoredEntry& e) {
 #define ABC "Ann:17", "Bob:17", "Cy:17"
 // clang-format off
 const Case kCases[] = {
-  {"create_first",  "factory.create#1=error", 1, {kNoSession}, true, "", {}},
-  {"create_second", "factory.create#2=hr:80004005", 2, {kNoSession}, true, "", {ABC}},
+  // The test's own hold on the server is the first creation.
+  {"create_first",  "factory.create#2=error", 1, {kNoSession}, true, "", {}},
+  {"create_second", "factory.create#3=hr:80004005", 2, {kNoSession}, true, "", {ABC}},
   {"login_first",   "session.Login#1=error", 1, {kNoLogin}, true, "", {}},
   {"login_second",  "session.Login#2=unknown", 2, {kNoLogin}, true, "", {ABC}},
   {"root_first",    "session.RootAccount#1=hr:80004005", 2, {kUnspecified}, false, kDone, {ABC}},

@@ -41,16 +41,12 @@ ServerHold::ServerHold() {
   CLSID clsid;
   hr_ = CLSIDFromProgID(STANDIN_PROGID, &clsid);
   if (SUCCEEDED(hr_))
-    hr_ = CoGetClassObject(clsid, CLSCTX_LOCAL_SERVER, nullptr, IID_IClassFactory,
-                           reinterpret_cast<void**>(&factory_));
-  if (SUCCEEDED(hr_)) hr_ = factory_->LockServer(TRUE);
+    hr_ = CoCreateInstance(clsid, nullptr, CLSCTX_LOCAL_SERVER, IID_IUnknown,
+                           reinterpret_cast<void**>(&session_));
 }
 
 ServerHold::~ServerHold() {
-  if (factory_) {
-    if (SUCCEEDED(hr_)) factory_->LockServer(FALSE);
-    factory_->Release();
-  }
+  if (session_) session_->Release();
   if (comStarted_) CoUninitialize();
 }
 

@@ -15,9 +15,11 @@ namespace crossprocess {
 bool LocalServerRegistered();
 
 // Keeps the server program running between the sessions of the program under
-// test, with IClassFactory::LockServer, so that its "#n" fault counters run
-// on across the program's runs as the DLL's do. A server that is not running
-// yet starts with this process's environment, which the program shares.
+// test by holding a session of its own, so that the server's "#n" fault
+// counters run on across the program's runs as the DLL's do. (Wine's proxy
+// of IClassFactory::LockServer answers E_NOTIMPL.) Its creation is the
+// server's first factory.create. A server that is not running yet starts
+// with this process's environment, which the program shares.
 class ServerHold {
  public:
   ServerHold();
@@ -29,7 +31,7 @@ class ServerHold {
  private:
   HRESULT hr_ = E_UNEXPECTED;
   bool comStarted_ = false;
-  IClassFactory* factory_ = nullptr;
+  IUnknown* session_ = nullptr;
 };
 
 // The server processes the journal names by their "server" lines, in order.

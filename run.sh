@@ -15,6 +15,8 @@ start_wine
 if [ $headless = 1 ]; then
   "$ROOT/scripts/demo.sh"
 else
-  stage "run: Cardferry.exe (a sample export is in samples/; close the window to end)"
-  (cd "$ROOT/samples" && wine "$BUILD/win64/app/Cardferry.exe" </dev/null >"$LOGS/cardferry.log" 2>&1)
+  # CARDFERRY_BUILD=win32 starts the 32-bit program (against the 32-bit DLL).
+  build=${CARDFERRY_BUILD:-win64}
+  stage "run: $build Cardferry.exe (a sample export is in samples/; close the window to end)"
+  (cd "$ROOT/samples" && wine "$BUILD/$build/app/Cardferry.exe" </dev/null >"$LOGS/cardferry.log" 2>&1)
 fi

@@ -43,8 +43,17 @@ stage "tests: native core"
 run_tests native native -j "$JOBS"
 stage "tests: fuzz targets, a short run each"
 run_tests native-fuzz native-fuzz -j "$JOBS"
-stage "tests: Windows programs under Wine"
 # A test program under Wine very rarely fails to start at all (no output,
 # gone in a few milliseconds); such a test is run once more.
-run_tests win64 win64 --timeout 300 --repeat until-pass:2
+stage "tests: 64-bit Windows programs under Wine, in-process server"
+run_tests win64 win64 --timeout 300 --repeat until-pass:2 -LE crossprocess
+stage "tests: 32-bit Windows programs under Wine, in-process server"
+run_tests win32 win32 --timeout 300 --repeat until-pass:2 -LE crossprocess
+# Both programs against the 64-bit local server: the usual deployment of
+# either on 64-bit Windows.
+export STANDIN_LOCAL_SERVER=$BUILD/win64/standin/postvane-standin-server.exe
+stage "tests: 64-bit Cardferry.exe, 64-bit local server"
+run_tests win64-crossprocess win64 --timeout 300 --repeat until-pass:2 -L crossprocess
+stage "tests: 32-bit Cardferry.exe, 64-bit local server"
+run_tests win32-crossprocess win32 --timeout 300 --repeat until-pass:2 -L crossprocess
 exit $status

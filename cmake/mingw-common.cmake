@@ -10,14 +10,15 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_EXE_LINKER_FLAGS_INIT    "-static -static-libgcc -static-libstdc++")
 set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 
-# ctest runs the Windows test programs under Wine, in the build tree's own prefix.
-# Only 64-bit programs can run on these machines; the 32-bit build is built, not run.
+# ctest runs the Windows test programs under Wine, the 64-bit and the 32-bit
+# ones alike (Wine's 32-bit half is Debian's wine32:i386), in the prefix
+# CARDFERRY_WINEPREFIX: by default the build tree's own; the scripts give both
+# trees one 64-bit prefix, which holds both views of the registry.
 # C.UTF-8 gives Wine the ANSI code page 1252; LC_ALL as well, as a user's own
 # LC_ALL would win over LANG. No Mono or Gecko installer dialogs: Wine reads
 # "mscoree,mshtml=" as "mscoree=;mshtml=", and CMake would split at a semicolon.
-if(MINGW_TRIPLE STREQUAL "x86_64-w64-mingw32")
-  find_program(WINE_PROGRAM wine REQUIRED)
-  set(CMAKE_CROSSCOMPILING_EMULATOR
-      env WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix WINEDEBUG=-all LANG=C.UTF-8 LC_ALL=C.UTF-8
-          WINEDLLOVERRIDES=mscoree,mshtml= ${WINE_PROGRAM})
-endif()
+set(CARDFERRY_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix CACHE PATH "Wine prefix for the tests")
+find_program(WINE_PROGRAM wine REQUIRED)
+set(CMAKE_CROSSCOMPILING_EMULATOR
+    env WINEPREFIX=${CARDFERRY_WINEPREFIX} WINEDEBUG=-all LANG=C.UTF-8 LC_ALL=C.UTF-8
+        WINEDLLOVERRIDES=mscoree,mshtml= ${WINE_PROGRAM})

@@ -10,7 +10,11 @@ mkdir -p "$LOGS"
 # C.UTF-8 gives Wine the ANSI code page 1252 (Western European).
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
 export WINEDEBUG=-all
+# One 64-bit prefix for both builds: it holds the registry's 64-bit and
+# 32-bit views. With Wine's 32-bit half installed, "wine" starts Wine's own
+# programs (regsvr32, reg) in their 32-bit build; WINE64 starts the 64-bit ones.
 export WINEPREFIX=$BUILD/win64/wineprefix
+WINE64=/usr/lib/wine/wine64
 # No Mono or Gecko installer dialogs in a new prefix.
 export WINEDLLOVERRIDES="mscoree=;mshtml="
 JOBS=$(nproc 2>/dev/null || echo 2)
@@ -31,9 +35,15 @@ PACKAGES=(cmake ninja-build g++ clang libclang-rt-14-dev googletest python3
           mingw-w64 g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
           wine wine64 fonts-wine xvfb x11-utils imagemagick strace)
 
+# Wine's 32-bit half, for the 32-bit programs: from Debian's i386 architecture.
+I386_PACKAGES=(wine32:i386)
+
 ensure_packages() {
   local missing=()
-  for p in "${PACKAGES[@]}"; do
+  if ! dpkg --print-foreign-architectures | grep -qx i386; then
+    dpkg --add-architecture i386
+  fi
+  for p in "${PACKAGES[@]}" "${I386_PACKAGES[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
   done
   if [ ${#missing[@]} -eq 0 ]; then
@@ -55,8 +65,10 @@ configure_and_build() {
 }
 
 build_windows() {
-  configure_and_build win64 -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-x86_64.cmake"
-  configure_and_build win32 -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-i686.cmake"
+  configure_and_build win64 -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-x86_64.cmake" \
+    -DCARDFERRY_WINEPREFIX="$WINEPREFIX"
+  configure_and_build win32 -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-i686.cmake" \
+    -DCARDFERRY_WINEPREFIX="$WINEPREFIX"
 }
 
 build_native() {
@@ -72,7 +84,7 @@ build_fuzz() {
 # A display for real windows: the user's, or a private Xvfb (always, with
 # "private": tests never open windows on the user's screen).
 XVFB_PID=
-PRIVATE_DISPLAY=0
+export PRIVATE_DISPLAY=${PRIVATE_DISPLAY:-0}
 ensure_display() {
   if [ -n "${DISPLAY:-}" ] && [ "${1:-}" != private ]; then
     return
@@ -86,11 +98,14 @@ ensure_display() {
       PRIVATE_DISPLAY=1
       local i
       for i in $(seq 50); do
-        xdpyinfo >/dev/null 2>&1 && break
+        if xdpyinfo >/dev/null 2>&1; then
+          stage "display: Xvfb on $DISPLAY"
+          return
+        fi
         sleep 0.1
       done
-      stage "display: Xvfb on $DISPLAY"
-      return
+      tail -n 20 "$LOGS/xvfb.log" >&2
+      fail "Xvfb on $DISPLAY did not answer; its log is $LOGS/xvfb.log"
     fi
   done
   fail "no free display number for Xvfb"
@@ -123,11 +138,48 @@ start_wine() {
   if [ -f "$holder" ]; then
     (setsid wine "$holder" </dev/null >/dev/null 2>&1 &)
   fi
+  register_inproc_servers
+}
+
+# The stand-in as an in-process server for each build: the 64-bit DLL in the
+# registry's 64-bit view by the 64-bit regsvr32, the 32-bit one in the 32-bit
+# view by the 32-bit regsvr32.
+register_inproc_servers() {
   local dll=$BUILD/win64/standin/postvane-standin.dll
   if [ -f "$dll" ]; then
-    setsid wine regsvr32 /s "$dll" </dev/null >"$LOGS/regsvr32.log" 2>&1 \
-      || fail "could not register the stand-in automation server"
+    setsid "$WINE64" regsvr32 /s "$dll" </dev/null >"$LOGS/regsvr32-64.log" 2>&1 \
+      || fail "could not register the 64-bit stand-in automation server"
   fi
+  dll=$BUILD/win32/standin/postvane-standin.dll
+  if [ -f "$dll" ]; then
+    setsid wine regsvr32 /s "$dll" </dev/null >"$LOGS/regsvr32-32.log" 2>&1 \
+      || fail "could not register the 32-bit stand-in automation server"
+  fi
+}
+
+# The stand-in as a local server for clients of both bitnesses: SERVER's own
+# /RegServer, and no InprocServer32 in either registry view (COM takes an
+# in-process server first).
+STANDIN_CLASS_KEY='HKCR\CLSID\{F4597127-8B84-490E-8B14-81C58E105228}'
+use_local_server() {
+  "$WINE64" reg delete "$STANDIN_CLASS_KEY\InprocServer32" /f </dev/null >/dev/null 2>&1 || true
+  wine reg delete "$STANDIN_CLASS_KEY\InprocServer32" /f </dev/null >/dev/null 2>&1 || true
+  setsid wine "$1" /RegServer </dev/null >"$LOGS/regserver.log" 2>&1 \
+    || fail "could not register the local server $1"
+}
+
+# restore_inproc_servers SERVER: SERVER's /UnregServer, and the DLLs again.
+restore_inproc_servers() {
+  setsid wine "$1" /UnregServer </dev/null >"$LOGS/unregserver.log" 2>&1 || true
+  register_inproc_servers
+}
+
+# restart_wine: a new Wine server for the prefix, e.g. after a server program
+# died (Wine keeps a dead server's class registered until it restarts).
+restart_wine() {
+  wineserver -k >/dev/null 2>&1 || true
+  wineserver -w >/dev/null 2>&1 || true
+  start_wine
 }
 
 stop_wine() {

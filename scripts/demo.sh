@@ -5,7 +5,8 @@
 # Expects run.sh's set-up: the build, the Wine prefix and the display.
 source "$(dirname "$0")/common.sh"
 
-bin=$BUILD/win64
+# CARDFERRY_BUILD=win32 runs the 32-bit program.
+bin=$BUILD/${CARDFERRY_BUILD:-win64}
 demo=$BUILD/demo
 rm -rf "$demo"
 mkdir -p "$demo"

@@ -9,6 +9,9 @@ namespace standin {
 namespace {
 
 LONG gLive = 0;
+void (*gLastObjectGone)() = nullptr;
+// The exit code of a process ended by an exit rule.
+const UINT kExitCode = 3;
 
 const wchar_t kSource[] = L"Postvane";
 
@@ -149,12 +152,16 @@ void StartLine(std::string& line, const char* call, Kind kind) {
 
 LONG LiveObjects() { return InterlockedCompareExchange(&gLive, 0, 0); }
 
+void OnLastObjectGone(void (*callback)()) { gLastObjectGone = callback; }
+
 DispatchObject::DispatchObject(Kind kind, std::shared_ptr<Context> context)
     : context_(std::move(context)), kind_(kind) {
   InterlockedIncrement(&gLive);
 }
 
-DispatchObject::~DispatchObject() { InterlockedDecrement(&gLive); }
+DispatchObject::~DispatchObject() {
+  if (InterlockedDecrement(&gLive) == 0 && gLastObjectGone) gLastObjectGone();
+}
 
 HRESULT DispatchObject::QueryInterface(REFIID iid, void** object) {
   if (!object) return E_POINTER;
@@ -310,6 +317,9 @@ HRESULT DispatchObject::Call(std::size_t member, WORD flags, DISPPARAMS* params,
                   fault->hasText ? fault->text : std::wstring(L"The server refused ") + m.name);
   }
   if (fault && fault->how == FaultHow::Hr) return fault->hr;
+  // The process ends in the middle of the call, as a server that crashes.
+  if (fault && fault->how == FaultHow::Exit) TerminateProcess(GetCurrentProcess(), kExitCode);
+  if (fault && fault->how == FaultHow::Delay) Sleep(fault->delayMs);
 
   IDispatch* object = nullptr;
   std::wstring refusal;

@@ -65,4 +65,8 @@ class DispatchObject : public IDispatch {
 // Objects of the model alive in this process.
 LONG LiveObjects();
 
+// Called, on the thread that released it, whenever the last object alive
+// goes away; the server program ends then.
+void OnLastObjectGone(void (*callback)());
+
 }  // namespace standin

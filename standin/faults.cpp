@@ -36,6 +36,13 @@ bool ParseHow(const std::wstring& how, FaultRule& rule) {
   } else if (how.compare(0, 8, L"rewrite:") == 0) {
     rule.how = FaultHow::Rewrite;
     rule.text = how.substr(8);
+  } else if (how == L"exit") {
+    rule.how = FaultHow::Exit;
+  } else if (how.compare(0, 6, L"delay:") == 0) {
+    std::wstring digits = how.substr(6);
+    if (!AllDigits(digits, 10) || digits.size() > 7) return false;
+    rule.how = FaultHow::Delay;
+    rule.delayMs = std::wcstoul(digits.c_str(), nullptr, 10);
   } else if (how.compare(0, 3, L"hr:") == 0) {
     std::wstring digits = how.substr(3);
     if (digits.compare(0, 2, L"0x") == 0 || digits.compare(0, 2, L"0X") == 0) digits.erase(0, 2);

@@ -1,6 +1,6 @@
 // Faults on demand, from POSTVANE_FAIL: comma-separated rules
 // object.member[:first-argument][#n]=how, where how is error, error:TEXT,
-// hr:XXXXXXXX, unknown, notobject or rewrite:TEXT.
+// hr:XXXXXXXX, unknown, notobject, rewrite:TEXT, delay:MS or exit.
 #pragma once
 
 #include <windows.h>
@@ -13,7 +13,7 @@
 
 namespace standin {
 
-enum class FaultHow { Error, Hr, Unknown, NotObject, Rewrite };
+enum class FaultHow { Error, Hr, Unknown, NotObject, Rewrite, Delay, Exit };
 
 struct FaultRule {
   Kind kind = Kind::Session;
@@ -25,6 +25,7 @@ struct FaultRule {
   HRESULT hr = S_OK;
   bool hasText = false;  // error:TEXT, the description to give
   std::wstring text;  // for error:TEXT and rewrite
+  DWORD delayMs = 0;  // for delay
   std::atomic<long> calls{0};
 };
 

@@ -97,8 +97,9 @@ class Books : public DispatchObject {
               std::wstring& refusal) override {
     Store& store = *context_->store;
     Text name = args[0].text;
-    long book = store.FindBook(name);
+    long book = 0;
     if (member == kItem) {
+      book = store.FindBook(name);
       if (!book) {
         refusal = L"There is no address book named " + Quoted(name);
         return DISP_E_EXCEPTION;
@@ -108,11 +109,12 @@ class Books : public DispatchObject {
         refusal = L"An address book needs a name";
         return DISP_E_EXCEPTION;
       }
-      if (book && !context_->duplicateBooks) {
+      bool exists = false;
+      book = store.AddBook(name, context_->duplicateBooks, exists);
+      if (exists) {
         refusal = L"An address book named " + Quoted(name) + L" already exists";
         return DISP_E_EXCEPTION;
       }
-      book = store.AddBook(name);
       if (!book) {
         refusal = kNotWritten;
         return DISP_E_EXCEPTION;

@@ -9,6 +9,10 @@
 namespace standin {
 namespace {
 
+// The byte whose lock gives a process its turn to append: far past the end
+// of any real store, so that it keeps no one from reading.
+const LONGLONG kLockOffset = LONGLONG(1) << 62;
+
 std::mutex gOpenMutex;
 std::vector<std::pair<std::wstring, std::weak_ptr<Store>>> gOpenStores;
 
@@ -66,21 +70,16 @@ std::shared_ptr<Store> Store::Open(const std::wstring& folder, std::wstring& why
   }
 
   std::wstring path = StorePath(folder);
-  // Written at its end, from the position set once here: a handle for
-  // appending only costs Wine a look at the file's size before every line.
-  // Only this process writes to the store while it holds it open.
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE,
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE,
                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                             OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  LARGE_INTEGER start = {};
-  if (file != INVALID_HANDLE_VALUE && !SetFilePointerEx(file, start, nullptr, FILE_END)) {
-    CloseHandle(file);
-    file = INVALID_HANDLE_VALUE;
-  }
   std::shared_ptr<Store> store;
   if (file != INVALID_HANDLE_VALUE) {
     store.reset(new Store(key, file));
-    if (!store->Load(path)) store.reset();
+    if (store->LockAndCatchUp())
+      store->Unlock();
+    else
+      store.reset();
   }
   if (!store) {
     why = L"Cannot open the Postvane store \"" + path + L"\"";
@@ -92,24 +91,35 @@ std::shared_ptr<Store> Store::Open(const std::wstring& folder, std::wstring& why
 
 Store::~Store() { CloseHandle(file_); }
 
-// Reads the store once, for the books and the highest ids.
-bool Store::Load(const std::wstring& path) {
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ,
-                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  std::vector<char> buffer(1 << 20);
+bool Store::LockAndCatchUp() {
+  OVERLAPPED at = {};
+  at.Offset = static_cast<DWORD>(kLockOffset);
+  at.OffsetHigh = static_cast<DWORD>(kLockOffset >> 32);
+  if (!LockFileEx(file_, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &at)) return false;
+  LARGE_INTEGER size;
+  if (!GetFileSizeEx(file_, &size)) {
+    Unlock();
+    return false;
+  }
+  std::vector<char> buffer;
   std::string pending;  // the start of a line cut by the end of a chunk
-  bool ok = true;
-  char last = '\n';
-  for (;;) {
+  while (end_ < size.QuadPart) {
+    if (buffer.empty()) buffer.resize(1 << 20);
+    LONGLONG left = size.QuadPart - end_;
+    DWORD want = left < static_cast<LONGLONG>(buffer.size()) ? static_cast<DWORD>(left)
+                                                            : static_cast<DWORD>(buffer.size());
+    OVERLAPPED from = {};
+    from.Offset = static_cast<DWORD>(end_);
+    from.OffsetHigh = static_cast<DWORD>(end_ >> 32);
     DWORD got = 0;
-    if (!ReadFile(file, buffer.data(), static_cast<DWORD>(buffer.size()), &got, nullptr)) {
-      ok = false;
-      break;
+    if (!ReadFile(file_, buffer.data(), want, &got, &from) || got == 0) {
+      Unlock();
+      return false;
     }
-    if (got == 0) break;
-    last = buffer[got - 1];
+    end_ += got;
+    // A last line without its end was cut short by a dying writer; it is
+    // ignored, and the next line starts on a line of its own.
+    needsLineEnd_ = buffer[got - 1] != '\n';
     const char* p = buffer.data();
     const char* end = p + got;
     while (p < end) {
@@ -128,11 +138,14 @@ bool Store::Load(const std::wstring& path) {
       p = lineEnd + 1;
     }
   }
-  CloseHandle(file);
-  // A last line without its end was cut short by a dying writer; it is
-  // ignored, and the next line starts on a line of its own.
-  needsLineEnd_ = last != '\n';
-  return ok;
+  return true;
+}
+
+void Store::Unlock() {
+  OVERLAPPED at = {};
+  at.Offset = static_cast<DWORD>(kLockOffset);
+  at.OffsetHigh = static_cast<DWORD>(kLockOffset >> 32);
+  UnlockFileEx(file_, 0, 1, 0, &at);
 }
 
 void Store::LoadLine(const char* begin, const char* end) {
@@ -161,29 +174,44 @@ void Store::LoadLine(const char* begin, const char* end) {
 bool Store::WriteLine() {
   line_ += '\n';
   if (needsLineEnd_) line_.insert(0, 1, '\n');
+  OVERLAPPED at = {};
+  at.Offset = static_cast<DWORD>(end_);
+  at.OffsetHigh = static_cast<DWORD>(end_ >> 32);
   DWORD written = 0;
-  bool ok = WriteFile(file_, line_.data(), static_cast<DWORD>(line_.size()), &written, nullptr) &&
+  bool ok = WriteFile(file_, line_.data(), static_cast<DWORD>(line_.size()), &written, &at) &&
             written == line_.size();
   // A write that stopped part-way, e.g. on a full disk, left the file inside
   // a line; the next line then starts on a line of its own.
+  end_ += written;
   if (written > 0) needsLineEnd_ = line_[written - 1] != '\n';
   return ok;
 }
 
 long Store::FindBook(Text name) {
   std::lock_guard<std::mutex> lock(mutex_);
+  // Another process may have made the book since.
+  if (LockAndCatchUp()) Unlock();
   auto it = books_.find(ToString(name));
   return it == books_.end() ? 0 : it->second;
 }
 
-long Store::AddBook(Text name) {
+long Store::AddBook(Text name, bool duplicate, bool& exists) {
   std::lock_guard<std::mutex> lock(mutex_);
+  if (!LockAndCatchUp()) return 0;
+  exists = books_.count(ToString(name)) != 0;
+  if (exists && !duplicate) {
+    Unlock();
+    return 0;
+  }
+  exists = false;
   long id = lastBook_ + 1;
   line_ = "{\"op\":\"book\"";
   AppendNumber(line_, "book", id);
   AppendText(line_, "name", name);
   line_ += '}';
-  if (!WriteLine()) return 0;
+  bool written = WriteLine();
+  Unlock();
+  if (!written) return 0;
   lastBook_ = id;
   books_.emplace(ToString(name), id);
   return id;
@@ -191,6 +219,7 @@ long Store::AddBook(Text name) {
 
 long Store::AddEntry(long book, Text display, Text email) {
   std::lock_guard<std::mutex> lock(mutex_);
+  if (!LockAndCatchUp()) return 0;
   long id = lastEntry_ + 1;
   line_ = "{\"op\":\"entry\"";
   AppendNumber(line_, "book", book);
@@ -198,20 +227,25 @@ long Store::AddEntry(long book, Text display, Text email) {
   AppendText(line_, "display", display);
   AppendText(line_, "email", email);
   line_ += '}';
-  if (!WriteLine()) return 0;
+  bool written = WriteLine();
+  Unlock();
+  if (!written) return 0;
   lastEntry_ = id;
   return id;
 }
 
 bool Store::AddField(long entry, Text name, long kind, Text value) {
   std::lock_guard<std::mutex> lock(mutex_);
+  if (!LockAndCatchUp()) return false;
   line_ = "{\"op\":\"field\"";
   AppendNumber(line_, "entry", entry);
   AppendText(line_, "name", name);
   AppendNumber(line_, "kind", kind);
   AppendText(line_, "value", value);
   line_ += '}';
-  return WriteLine();
+  bool written = WriteLine();
+  Unlock();
+  return written;
 }
 
 }  // namespace standin

@@ -2,6 +2,8 @@
 // registered server, and the dump tool.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -86,6 +88,105 @@ TEST_F(ScriptTest, ALaterProcessFindsTheBookAnEarlierOneCreated) {
                 R"({"op":"entry","book":1,"entry":1,"display":"Ann","email":"ann@example.com"})",
                 R"({"op":"entry","book":1,"entry":2,"display":"Bo","email":"bo@example.com"})",
             }));
+}
+
+// Posts `count` entries named prefix1, prefix2, ..., each with its name again
+// in the field City, into the book "from Outlook", as two clients at once do.
+// Once logged in it creates the file `ready` and waits for the file `go`.
+std::string PostingManyScript(const std::string& prefix, int count, const std::string& ready,
+                              const std::string& go) {
+  return "Set session = CreateObject(\"BrennicWorkmeshSession\")\r\n"
+         "session.Login\r\n"
+         "Set files = CreateObject(\"Scripting.FileSystemObject\")\r\n"
+         "files.CreateTextFile(\"" + ready + "\").Close\r\n"
+         // Wine's script host has no WScript.Sleep.
+         "Do Until files.FileExists(\"" + go + "\")\r\n"
+         "Loop\r\n"
+         "Set root = session.RootAccount\r\n"
+         "On Error Resume Next\r\n"
+         "Set book = root.AddressBooks.Add(\"from Outlook\")\r\n"
+         "If Err.Number <> 0 Then\r\n"
+         "  Err.Clear\r\n"
+         "  Set book = root.AddressBooks.item(\"from Outlook\")\r\n"
+         "End If\r\n"
+         "On Error Goto 0\r\n"
+         "Set entries = book.AddressBookEntries\r\n"
+         "For i = 1 To " + std::to_string(count) + "\r\n"
+         "  display = \"" + prefix + "\" & i\r\n"
+         "  email = display & \"@example.com\"\r\n"
+         "  Set entry = entries.Add(display, email)\r\n"
+         "  entry.Fields.add \"City\", 1, display\r\n"
+         "Next\r\n";
+}
+
+// Two processes, each with a session of its own on one profile, posting at
+// the same time: every line of the store whole, one book, every entry of
+// both kept under an id of its own, and each field on its own entry.
+TEST_F(ScriptTest, TwoProcessesPostingAtOnceKeepEveryEntry) {
+  constexpr int kEach = 150;
+  const std::wstring go = FilePath(L"go");
+  std::vector<HANDLE> processes;
+  std::vector<std::wstring> readies;
+  for (const wchar_t* prefix : {L"A", L"B"}) {
+    std::wstring path = FilePath(std::wstring(L"post") + prefix + L".vbs");
+    readies.push_back(FilePath(std::wstring(L"ready") + prefix));
+    WriteBytes(path, PostingManyScript(Utf8(prefix), kEach, Utf8(readies.back()), Utf8(go)) +
+                         "WScript.Quit 42\r\n");
+    std::wstring line = L"cscript.exe //nologo \"" + path + L"\"";
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process = {};
+    ASSERT_TRUE(CreateProcessW(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                               &startup, &process));
+    CloseHandle(process.hThread);
+    processes.push_back(process.hProcess);
+  }
+  // Both have opened the store before either posts.
+  for (const std::wstring& ready : readies) {
+    for (int i = 0; i < 3000 && GetFileAttributesW(ready.c_str()) == INVALID_FILE_ATTRIBUTES; ++i)
+      Sleep(10);
+  }
+  WriteBytes(go, "");
+  for (HANDLE process : processes) {
+    EXPECT_EQ(WaitForSingleObject(process, 90000), WAIT_OBJECT_0);
+    DWORD code = 0;
+    GetExitCodeProcess(process, &code);
+    EXPECT_EQ(code, static_cast<DWORD>(kScriptDone));
+    CloseHandle(process);
+  }
+
+  int books = 0;
+  std::map<int, std::string> entries;  // id -> display
+  std::map<std::string, int> fieldsOf;  // City value -> entry id
+  for (const std::string& line : StoreLines()) {
+    SCOPED_TRACE(line);
+    int book = 0, id = 0, used = 0;
+    char display[64] = {}, email[64] = {};
+    if (line == R"({"op":"book","book":1,"name":"from Outlook"})") {
+      ++books;
+    } else if (std::sscanf(line.c_str(),
+                           R"({"op":"entry","book":%d,"entry":%d,"display":"%63[^"]","email":"%63[^"]"}%n)",
+                           &book, &id, display, email, &used) == 4 &&
+               used == static_cast<int>(line.size())) {
+      EXPECT_EQ(book, 1);
+      EXPECT_EQ(std::string(email), std::string(display) + "@example.com");
+      EXPECT_TRUE(entries.emplace(id, display).second) << "entry id " << id << " twice";
+    } else if (std::sscanf(line.c_str(), R"({"op":"field","entry":%d,"name":"City","kind":1,"value":"%63[^"]"}%n)",
+                           &id, display, &used) == 2 &&
+               used == static_cast<int>(line.size())) {
+      EXPECT_TRUE(fieldsOf.emplace(display, id).second) << "field of " << display << " twice";
+    } else {
+      ADD_FAILURE() << "not a whole line of the store";
+    }
+  }
+  EXPECT_EQ(books, 1);
+  EXPECT_EQ(entries.size(), 2u * kEach);
+  EXPECT_EQ(fieldsOf.size(), 2u * kEach);
+  for (const auto& field : fieldsOf) {
+    auto entry = entries.find(field.second);
+    ASSERT_NE(entry, entries.end()) << field.first;
+    EXPECT_EQ(entry->second, field.first) << "a field landed on another process's entry";
+  }
 }
 
 TEST_F(StandinTest, DumpPrintsBooksEntriesAndFields) {

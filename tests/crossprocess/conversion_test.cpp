@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/crossprocess/localserver.h"
@@ -181,21 +182,7 @@ TEST_F(CrossProcess, WindowAnswersSentMessagesWhileACallIsOut) {
   DrivenProgram program(folder_, "session.Login=delay:4000");
   ASSERT_TRUE(program.Started());
   RunEnd end;
-  HANDLE thread = nullptr;
-  struct Run {
-    DrivenProgram* program;
-    std::string path;
-    RunEnd* end;
-  } run = {&program, exportPath_, &end};
-  thread = CreateThread(
-      nullptr, 0,
-      [](void* p) -> DWORD {
-        Run* r = static_cast<Run*>(p);
-        *r->end = r->program->Convert(r->path);
-        return 0;
-      },
-      &run, 0, nullptr);
-  ASSERT_TRUE(thread);
+  std::thread run([&] { end = program.Convert(exportPath_); });
   // Checked here, with the run still going on another thread; that thread
   // is waited for whatever they find.
   [&] {
@@ -212,8 +199,7 @@ TEST_F(CrossProcess, WindowAnswersSentMessagesWhileACallIsOut) {
         << "answered only after the call (" << answeredAfter << " ms)";
     EXPECT_STRNE(text, "");
   }();
-  WaitForSingleObject(thread, 60000);
-  CloseHandle(thread);
+  run.join();
   EXPECT_FALSE(end.timedOut);
   EXPECT_TRUE(end.boxes.empty());
   EXPECT_EQ(end.caption, kDone);

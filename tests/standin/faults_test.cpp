@@ -129,7 +129,12 @@ TEST_F(StandinTest, FailsCallsAsTheFaultRulesSay) {
        2, 3},
       {L"entries.add=rewrite:", "entries.Add#1=rewritten to '' entries.Add#1=rewritten to '' "
        "entries.Add#2=rewritten to '' entries.Add#2=rewritten to ''", 2, 4},
+      // A slow call is done all the same. (exit ends the process: see the
+      // cross-process tests.)
+      {L"entries.Add#2=delay:50", "", 2, 4},
       // A rule the server cannot read keeps every session from starting.
+      {L"fields.add=delay:soon", "factory.create#1=0x80070057", 0, 0},
+      {L"factory.create=exit", "factory.create#1=0x80070057", 0, 0},
       {L"fields.remove=error", "factory.create#1=0x80070057", 0, 0},
       {L"fields.add=teapot", "factory.create#1=0x80070057", 0, 0},
   };

@@ -152,6 +152,7 @@ class Desk {
     return entries;
   }
 
+  bool WaitForExit(DWORD* code) { return program_->WaitForExit(code); }
   void Close() {
     PostMessageA(form_, WM_CLOSE, 0, 0);
     DWORD code = 1234;
@@ -243,6 +244,40 @@ INSTANTIATE_TEST_SUITE_P(
                                    ClickOn(open);
                                  }}),
     [](const ::testing::TestParamInfo<Impatience>& info) { return std::string(info.param.name); });
+
+// Closing the window while a run works closes it once the run has ended,
+// with every contact posted.
+class ClosedWhileARunWorks : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(ClosedWhileARunWorks, EndsTheProgramAfterTheRun) {
+  Desk desk("session.Login=delay:1500");
+  desk.WriteExport(ExportOf({Contact("Ann", "Lee"), Contact("Bob", "Lee")}));
+  desk.Start();
+  SetForegroundWindow(desk.form());
+  desk.Type(desk.ExportPath());
+  ClickOn(desk.convert());
+  ASSERT_TRUE(WaitFor([&] { return !desk.Journal().empty(); })) << "the run did not start";
+  if (std::string(GetParam()) == "AltF4") {
+    INPUT keys[4] = {INPUT(), INPUT(), INPUT(), INPUT()};
+    for (INPUT& k : keys) k.type = INPUT_KEYBOARD;
+    keys[0].ki.wVk = keys[3].ki.wVk = VK_MENU;
+    keys[1].ki.wVk = keys[2].ki.wVk = VK_F4;
+    keys[2].ki.dwFlags = keys[3].ki.dwFlags = KEYEVENTF_KEYUP;
+    SendInput(4, keys, sizeof keys[0]);
+  } else {
+    PostMessageA(desk.form(), WM_CLOSE, 0, 0);
+  }
+  DWORD code = 1234;
+  ASSERT_TRUE(desk.WaitForExit(&code)) << "the window stayed";
+  EXPECT_EQ(code, 0u);
+  EXPECT_EQ(desk.Entries().size(), 2u);
+  EXPECT_EQ(desk.Logins(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, ClosedWhileARunWorks, ::testing::Values("AltF4", "CloseMessage"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                           return std::string(info.param);
+                         });
 
 // A double click on Convert is one click, however short the run.
 TEST(DoubleClick, OnConvertRunsOnce) {

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "addressbook/fieldmap.h"
 #include "tests/crossprocess/localserver.h"
 #include "tests/faults/driven.h"
 #include "tests/support/files.h"
@@ -25,7 +26,7 @@ using faults::DrivenProgram;
 using faults::RunEnd;
 
 const char kDone[] = "&Convert";
-const char* const kFieldNames[17] = {
+const char* const kFieldNames[kFieldCount] = {
     "Title",   "First Name",          "Last Name",    "Organization",          "Department",
     "Address", "City",                "State",        "ZIP Code",              "Country",
     "Office Phone Number", "Phone Number", "Fax Number", "Cellular Phone Number", "Employee ID",
@@ -111,14 +112,14 @@ TEST_F(CrossProcess, AccentedContactsArriveAsSentInTheSameConversation) {
     EXPECT_EQ(entries[i].Field("Last Name"), c.last);
     EXPECT_EQ(entries[i].Field("Organization"), c.company);
     EXPECT_EQ(entries[i].Field("City"), c.city);
-    EXPECT_EQ(entries[i].fields.size(), 17u);
+    EXPECT_EQ(entries[i].fields.size(), kFieldCount);
   }
 
   // The conversation as the server heard it: the session's steps once, then
   // per contact the entry and its 17 fields, each text a BSTR passed by
   // reference but the book's and the fields' names.
   std::vector<Json> calls = Invokes();
-  ASSERT_EQ(calls.size(), 4u + 3u * (2u + 2u * 17u));
+  ASSERT_EQ(calls.size(), 4u + 3u * (2u + 2u * kFieldCount));
   const char* const opening[][2] = {{"session", "Login"}, {"session", "RootAccount"},
                                     {"account", "AddressBooks"}, {"books", "Add"}};
   for (std::size_t i = 0; i < 4; ++i) {
@@ -138,7 +139,7 @@ TEST_F(CrossProcess, AccentedContactsArriveAsSentInTheSameConversation) {
     EXPECT_EQ(entryAdd["args"].items.at(0)["vt"].text, "BSTR|BYREF");
     EXPECT_EQ(entryAdd["args"].items.at(1)["vt"].text, "BSTR|BYREF");
     EXPECT_EQ(entryAdd["args"].items.at(1)["value"].text, AnsiToUtf8(" " + c.first + " " + c.last));
-    for (std::size_t k = 0; k < 17; ++k) {
+    for (std::size_t k = 0; k < kFieldCount; ++k) {
       const Json& fields = calls[at + 2 + 2 * k];
       const Json& fieldAdd = calls[at + 3 + 2 * k];
       EXPECT_EQ(fields["member"].text, "Fields");
@@ -149,7 +150,7 @@ TEST_F(CrossProcess, AccentedContactsArriveAsSentInTheSameConversation) {
     EXPECT_EQ(calls[at + 3 + 2 * 1]["args"].items.at(0)["value"].text, AnsiToUtf8(c.first));
     EXPECT_EQ(calls[at + 3 + 2 * 3]["args"].items.at(0)["value"].text, AnsiToUtf8(c.company));
     EXPECT_EQ(calls[at + 3 + 2 * 6]["args"].items.at(0)["value"].text, AnsiToUtf8(c.city));
-    at += 2 + 2 * 17;
+    at += 2 + 2 * kFieldCount;
   }
 }
 
@@ -209,6 +210,50 @@ TEST_F(CrossProcess, WindowAnswersSentMessagesWhileACallIsOut) {
   EXPECT_EQ(program.StoreNow().EntriesOf("from Outlook").size(), 1u);
 }
 
+// A click sent by another program while a call is out re-enters the window
+// (COM's loop dispatches sent messages): on Convert or on Open it starts
+// nothing, and the run goes on to its end alone.
+TEST_F(CrossProcess, ClickSentWhileACallIsOutStartsNoSecondRun) {
+  WriteBytes(exportPath_, faults::ContactsExport({"Ann", "Bob"}));
+  DrivenProgram program(folder_, "session.Login=delay:3000");
+  ASSERT_TRUE(program.Started());
+  RunEnd end;
+  struct Run {
+    DrivenProgram* program;
+    std::string path;
+    RunEnd* end;
+  } run = {&program, exportPath_, &end};
+  std::thread converting([&run] { *run.end = run.program->Convert(run.path); });
+  [&] {
+    ASSERT_TRUE(WaitForJournalLine(journal_, "GetIDsOfNames", "Login", 30000));
+    HWND convert = ConvertButton(program.Id());
+    ASSERT_TRUE(convert);
+    HWND open = GetWindow(convert, GW_HWNDNEXT);
+    DWORD_PTR got = 0;
+    // As an accessibility tool presses a button, and as a button tells its
+    // window it was clicked.
+    EXPECT_TRUE(SendMessageTimeoutA(convert, BM_CLICK, 0, 0, SMTO_NORMAL, 3000, &got));
+    EXPECT_TRUE(SendMessageTimeoutA(GetParent(convert), WM_COMMAND,
+                                    MAKEWPARAM(GetDlgCtrlID(convert), BN_CLICKED),
+                                    reinterpret_cast<LPARAM>(convert), SMTO_NORMAL, 3000, &got));
+    EXPECT_TRUE(SendMessageTimeoutA(open, BM_CLICK, 0, 0, SMTO_NORMAL, 3000, &got))
+        << "the Open dialog was shown inside the run";
+    EXPECT_FALSE(WaitForJournalLine(journal_, "Invoke", "Login", 0)) << "answered only after the call";
+  }();
+  converting.join();
+  EXPECT_FALSE(end.timedOut);
+  EXPECT_TRUE(end.boxes.empty());
+  EXPECT_EQ(end.caption, kDone);
+  int logins = 0;
+  for (const Json& call : Invokes())
+    if (call["member"].text == "Login") ++logins;
+  EXPECT_EQ(logins, 1) << "a second run started inside the first";
+  DWORD exitCode = 1;
+  ASSERT_TRUE(program.Close(&exitCode));
+  ExpectServersEndClean(program);
+  EXPECT_EQ(program.StoreNow().EntriesOf("from Outlook").size(), 2u);
+}
+
 // Each call failing on its first and on a later call, as the in-process
 // fault tests run them; the program must show and do the same when the
 // server is a program of its own.
@@ -218,6 +263,8 @@ const Box kNoBook{"Error", "Unable to access or create address book!"};
 Box Escaped(const char* text) { return {"Cardferry", text}; }
 const Box kUnspecified = Escaped("Call failed.");
 const Box kNotAnObject = Escaped("Variant does not reference an automation object.");
+// At the end of a run that left an entry without all its fields.
+const Box kOneIncomplete{"Error", "1 entry was created without all its fields: the mail client refused a field."};
 
 struct Case {
   const char* name;
@@ -226,18 +273,21 @@ struct Case {
   std::vector<Box> boxes;
   bool closes;
   const char* caption;
-  std::vector<const char*> entries;  // first name and number of fields
+  std::vector<const char*> entries;  // first name and number of fields, "all" for every one
   bool duplicateBooks = false;
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.faults; }
 
+// "Ann:all" for an entry with every field of the field table, else "Ann:"
+// and the number of its fields.
 std::string Summary(const StoredEntry& e) {
   std::string first = e.display.substr(1, e.display.find(' ', 1) - 1);
+  if (e.fields.size() == kFieldCount) return first + ":all";
   return first + ":" + std::to_string(e.fields.size());
 }
 
-#define ABC "Ann:17", "Bob:17", "Cy:17"
+#define ABC "Ann:all", "Bob:all", "Cy:all"
 // clang-format off
 const Case kCases[] = {
   // The test's own hold on the server is the first creation.
@@ -254,13 +304,13 @@ const Case kCases[] = {
   {"item_first",    "books.item#1=error", 2, {kNoBook}, true, "", {ABC}},
   {"item_second",   "books.item#2=hr:80004005", 3, {kNoBook}, true, "", {ABC, ABC}},
   {"entries_first", "book.AddressBookEntries#1=error", 2, {Escaped("The server refused AddressBookEntries.")}, false, kDone, {ABC}},
-  {"entries_third", "book.AddressBookEntries#3=hr:80004005", 2, {kUnspecified}, false, kDone, {"Ann:17", "Bob:17", ABC}},
+  {"entries_third", "book.AddressBookEntries#3=hr:80004005", 2, {kUnspecified}, false, kDone, {"Ann:all", "Bob:all", ABC}},
   {"entry_add_first", "entries.Add#1=unknown", 2, {Escaped("Method 'Add' not supported by automation object.")}, false, kDone, {ABC}},
-  {"entry_add_third", "entries.Add#3=notobject", 1, {}, false, kDone, {"Ann:17", "Bob:17", "Cy:0"}},
-  {"fields_first",  "entry.Fields#1=error", 1, {}, false, kDone, {"Ann:0", "Bob:17", "Cy:17"}},
-  {"fields_later",  "entry.Fields#20=hr:80004005", 1, {}, false, kDone, {"Ann:17", "Bob:2", "Cy:17"}},
-  {"field_add_first", "fields.add#1=error", 1, {}, false, kDone, {"Ann:0", "Bob:17", "Cy:17"}},
-  {"field_add_later", "fields.add#20=unknown", 1, {}, false, kDone, {"Ann:17", "Bob:2", "Cy:17"}},
+  {"entry_add_third", "entries.Add#3=notobject", 1, {kOneIncomplete}, false, kDone, {"Ann:all", "Bob:all", "Cy:0"}},
+  {"fields_first",  "entry.Fields#1=error", 1, {kOneIncomplete}, false, kDone, {"Ann:0", "Bob:all", "Cy:all"}},
+  {"fields_later",  "entry.Fields#20=hr:80004005", 1, {kOneIncomplete}, false, kDone, {"Ann:all", "Bob:2", "Cy:all"}},
+  {"field_add_first", "fields.add#1=error", 1, {kOneIncomplete}, false, kDone, {"Ann:0", "Bob:all", "Cy:all"}},
+  {"field_add_later", "fields.add#20=unknown", 1, {kOneIncomplete}, false, kDone, {"Ann:all", "Bob:2", "Cy:all"}},
 };
 // clang-format on
 #undef ABC

@@ -257,6 +257,8 @@ struct LargeExportCase {
   std::function<void(BlockWriter& out, int size, std::size_t& bytes, std::size_t& longest)> write;
   // What the address book holds after the run.
   std::function<void(const std::vector<StoredEntry>& entries, int size)> check;
+  // The boxes the run ends with.
+  std::vector<Box> boxes;
 };
 
 void PrintTo(const LargeExportCase& c, std::ostream* os) { *os << c.name; }
@@ -281,11 +283,7 @@ TEST_P(LargeExport, IsConvertedInBoundedMemoryWithoutTouchingTheExport) {
   RunEnd run = program.Convert(exportPath, c.timeoutMs);
   DWORD ms = GetTickCount() - start;
   ASSERT_FALSE(run.timedOut);
-  // The run says from where the export's lines were merged.
-  EXPECT_EQ(run.boxes, (std::vector<Box>{{"Error",
-                                          "The export has an unmatched double quote: from line 2 on, "
-                                          "its contacts were merged into one line and were not posted "
-                                          "as entries of their own."}}));
+  EXPECT_EQ(run.boxes, c.boxes);
   EXPECT_EQ(run.caption, kDone);
   std::size_t peak = program.PeakMemory();
   Report(c.name, bytes, ms, peak);
@@ -324,7 +322,10 @@ INSTANTIATE_TEST_SUITE_P(
               EXPECT_EQ(entries[0].Field("First Name"), "Lee");
               EXPECT_EQ(entries[0].Field("Last Name"), "");
               EXPECT_EQ(entries[0].fields.size(), kFieldCount);
-            }},
+            },
+            // The run says from where the export's lines were merged.
+            {{"Error", "The export has an unmatched double quote: from line 2 on, its contacts were "
+                       "merged into one line and were not posted as entries of their own."}}},
         // Contacts of about 1 MiB each, most of it a value with line breaks
         // in a column beyond those read.
         LargeExportCase{
@@ -349,7 +350,8 @@ INSTANTIATE_TEST_SUITE_P(
               EXPECT_EQ(entries.front().display, " C10001 Example");
               EXPECT_EQ(entries.back().email, Names(contacts).back() + "@example.com");
               for (const StoredEntry& e : entries) ASSERT_EQ(e.fields.size(), kFieldCount) << e.display;
-            }}),
+            },
+            {}}),
     [](const testing::TestParamInfo<LargeExportCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

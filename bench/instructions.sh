@@ -56,10 +56,16 @@ ensure_display private
 stage "wine: prefix $WINEPREFIX"
 (setsid wineserver -p </dev/null >/dev/null 2>&1 &)
 stage "callgrind: each program at 1,000 and 10,000 contacts"
-convert=$(per_contact "$(instructions convert-bench 1000)" "$(instructions convert-bench 10000)")
-floor=$(per_contact "$(instructions floor-bench 1000)" "$(instructions floor-bench 10000)")
-prepare=$(per_contact "$(instructions floor-bench 1000 --prepare-only)" \
-                      "$(instructions floor-bench 10000 --prepare-only)")
+# One count to an assignment, so that a program that fails ends the script.
+small=$(instructions convert-bench 1000)
+big=$(instructions convert-bench 10000)
+convert=$(per_contact "$small" "$big")
+small=$(instructions floor-bench 1000)
+big=$(instructions floor-bench 10000)
+floor=$(per_contact "$small" "$big")
+small=$(instructions floor-bench 1000 --prepare-only)
+big=$(instructions floor-bench 10000 --prepare-only)
+prepare=$(per_contact "$small" "$big")
 calls=$(( floor - prepare ))
 printf '   conversion %s instructions a contact; floor %s, of which %s make the arguments: %s for the calls\n' \
   "$convert" "$floor" "$prepare" "$calls"

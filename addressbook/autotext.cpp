@@ -17,14 +17,23 @@ namespace {
 // and narrowed here directly, and only the rest of a text from its first
 // other character on goes through the system's conversion.
 
+#if defined(__SSE2__)
+int Load32(const char* at) {
+  int value;
+  std::memcpy(&value, at, sizeof value);
+  return value;
+}
+void Store32(char* at, int value) { std::memcpy(at, &value, sizeof value); }
+#endif
+
 // Widens the leading ASCII bytes of `text` into `wide`; answers how many.
 // Eight at a time where the processor has SSE2 (every x86-64), the last eight
-// overlapping the ones before.
+// overlapping the ones before; a text of four to seven bytes in two fours.
 std::size_t WidenAscii(const char* text, std::size_t length, wchar_t* wide) {
   std::size_t i = 0;
 #if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
   if (length >= 8) {
-    const __m128i zero = _mm_setzero_si128();
     for (;;) {
       const std::size_t at = length - i >= 8 ? i : length - 8;
       __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(text + at));
@@ -32,6 +41,15 @@ std::size_t WidenAscii(const char* text, std::size_t length, wchar_t* wide) {
       _mm_storeu_si128(reinterpret_cast<__m128i*>(wide + at), _mm_unpacklo_epi8(bytes, zero));
       i = at + 8;
       if (i == length) return length;
+    }
+  } else if (length >= 4) {
+    // The first four and the last four, which overlap below eight.
+    const __m128i head = _mm_cvtsi32_si128(Load32(text));
+    const __m128i tail = _mm_cvtsi32_si128(Load32(text + length - 4));
+    if (!(_mm_movemask_epi8(_mm_or_si128(head, tail)) & 0xF)) {
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(wide), _mm_unpacklo_epi8(head, zero));
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(wide + length - 4), _mm_unpacklo_epi8(tail, zero));
+      return length;
     }
   }
 #endif
@@ -47,9 +65,21 @@ std::size_t WidenAscii(const char* text, std::size_t length, wchar_t* wide) {
 std::size_t NarrowAscii(const wchar_t* text, std::size_t length, char* bytes) {
   std::size_t i = 0;
 #if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i high = _mm_set1_epi16(static_cast<short>(0xFF80));
+  if (length >= 4 && length < 8) {
+    // The first four and the last four, as with widening.
+    const __m128i units =
+        _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(text)),
+                           _mm_loadl_epi64(reinterpret_cast<const __m128i*>(text + length - 4)));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(units, high), zero)) == 0xFFFF) {
+      const __m128i packed = _mm_packus_epi16(units, zero);
+      Store32(bytes, _mm_cvtsi128_si32(packed));
+      Store32(bytes + length - 4, _mm_cvtsi128_si32(_mm_srli_si128(packed, 4)));
+      return length;
+    }
+  }
   if (length >= 8) {
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i high = _mm_set1_epi16(static_cast<short>(0xFF80));
     for (;;) {
       const std::size_t at = length - i >= 8 ? i : length - 8;
       __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));

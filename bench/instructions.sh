@@ -28,8 +28,9 @@ winpath() { printf 'Z:%s' "${1//\//\\}"; }
 instructions() {
   local program=$1 n=$2; shift 2
   local home=/dev/shm/cardferry-callgrind-$$
-  # Callgrind itself now and then stops on an assertion about a signal that
-  # Wine's server sent (vgCallgrind_post_signal): such a run is made again.
+  # Callgrind now and then stops on an assertion about a signal that Wine
+  # sent (vgCallgrind_post_signal), in the program or in one of Wine's own
+  # programs: such a run is made again, twice at most.
   local attempt
   for attempt in 1 2 3; do
     rm -rf "$OUT" "$home"
@@ -39,8 +40,10 @@ instructions() {
       "$(winpath "$DATA/contacts-$n/export.csv")" "$@" >"$LOGS/callgrind-$program.log" 2>&1; then
       break
     fi
-    grep -q 'vgCallgrind_post_signal' "$LOGS/callgrind-$program.log" && [ $attempt -lt 3 ] \
-      || fail "$program failed under callgrind (see $LOGS/callgrind-$program.log)"
+    if ! grep -aq 'vgCallgrind_post_signal' "$LOGS/callgrind-$program.log" || [ $attempt = 3 ]; then
+      rm -rf "$home"
+      fail "$program failed under callgrind (see $LOGS/callgrind-$program.log)"
+    fi
   done
   rm -rf "$home"
   # Wine's loader starts the program in more than one process under the
@@ -56,10 +59,16 @@ ensure_display private
 stage "wine: prefix $WINEPREFIX"
 (setsid wineserver -p </dev/null >/dev/null 2>&1 &)
 stage "callgrind: each program at 1,000 and 10,000 contacts"
-convert=$(per_contact "$(instructions convert-bench 1000)" "$(instructions convert-bench 10000)")
-floor=$(per_contact "$(instructions floor-bench 1000)" "$(instructions floor-bench 10000)")
-prepare=$(per_contact "$(instructions floor-bench 1000 --prepare-only)" \
-                      "$(instructions floor-bench 10000 --prepare-only)")
+# One count to an assignment, so that a program that fails ends the script.
+small=$(instructions convert-bench 1000)
+big=$(instructions convert-bench 10000)
+convert=$(per_contact "$small" "$big")
+small=$(instructions floor-bench 1000)
+big=$(instructions floor-bench 10000)
+floor=$(per_contact "$small" "$big")
+small=$(instructions floor-bench 1000 --prepare-only)
+big=$(instructions floor-bench 10000 --prepare-only)
+prepare=$(per_contact "$small" "$big")
 calls=$(( floor - prepare ))
 printf '   conversion %s instructions a contact; floor %s, of which %s make the arguments: %s for the calls\n' \
   "$convert" "$floor" "$prepare" "$calls"

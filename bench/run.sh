@@ -3,7 +3,7 @@
 # benchmark side by side with its baseline: the two alternate, several times,
 # and the median of the pairs' ratios is set against the goal.
 #
-#   bench/run.sh            the full run (about 7 minutes once built, the
+#   bench/run.sh            the full run (about 10 minutes once built, the
 #                           instruction counts of bench/instructions.sh included)
 #   bench/run.sh --quick    smaller exports and fewer runs, for a first look
 source "$(dirname "$0")/../scripts/common.sh"
@@ -142,7 +142,8 @@ copy_pass() {
   reads=$(grep -v 'resumed>' "$trace" | grep -cE "(read|pread64|readv|preadv)\([0-9]+<$src>" || true)
   writes=$(grep -v 'resumed>' "$trace" | grep -cE "(write|pwrite64|writev|pwritev)\([0-9]+<$scratch>" || true)
   others=$(grep -v 'resumed>' "$trace" | grep -E "<($src|$scratch)>" | grep -cvE '^[0-9]+ +(p?read(v|64)?|p?write(v|64)?)\(' || true)
-  total=$(awk '$NF == "total" { print $4 }' "$summary")
+  # strace -c sums 64-bit and 32-bit mode system calls in tables of their own.
+  total=$(awk '$NF == "total" { n += $4 } END { print n }' "$summary")
   printf '   system calls: %s reads of the export, %s writes of the scratch file, %s others on them, for %s blocks of 64 KiB\n' \
     "$reads" "$writes" "$others" "$blocks"
   printf '   (the whole process, Wine included: %s system calls; strace -c in %s)\n' "$total" "$summary"
@@ -234,10 +235,13 @@ conversion() {
 # -- 3. The whole conversion against the floor, in instructions ----------------
 
 # Callgrind counts the same instructions on any processor and however busy
-# the machine is, so the goal is judged here; bench/instructions.sh stops
-# the Wine server when it ends, so this comes last.
+# the machine is, so the goal is judged here. bench/instructions.sh starts
+# Wine afresh: callgrind stops on an assertion about signals when the
+# programs start beside the desktop and the programs of start_wine.
 conversion_instructions() {
   stage "3. whole conversion against the floor's calls alone, in instructions a contact (callgrind)"
+  stop_wine
+  wineserver -w >/dev/null 2>&1 || true
   bash "$ROOT/bench/instructions.sh" | grep -v '^== ' || fail "bench/instructions.sh failed"
   local convert calls r
   read -r convert calls < "$BUILD/bench-callgrind/per-contact.txt"

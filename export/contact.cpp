@@ -12,6 +12,7 @@ constexpr std::size_t kKeptCapacity = 4096;
 
 void EmptyRecord(fieldtyp& record) {
   for (std::string& slot : record) {
+    if (slot.empty()) continue;  // most columns of a contact are empty
     if (slot.capacity() > kKeptCapacity)
       std::string().swap(slot);
     else

@@ -205,16 +205,8 @@ TEST_P(ConversationFault, EndsAsDesignedAndLeavesNothingHeld) {
   ASSERT_TRUE(program.Started());
 
   std::vector<Box> boxes;
-  RunEnd last;
-  for (int run = 1; run <= c.runs; ++run) {
-    SCOPED_TRACE("run " + std::to_string(run));
-    last = program.Convert(exportPath);
-    ASSERT_FALSE(last.timedOut);
-    boxes.insert(boxes.end(), last.boxes.begin(), last.boxes.end());
-    if (run < c.runs) {
-      ASSERT_FALSE(last.programEnded) << "the program ended too early";
-    }
-  }
+  RunEnd last = program.ConvertRuns(exportPath, c.runs, boxes);
+  ASSERT_FALSE(HasFailure());
   EXPECT_EQ(boxes, c.boxes);
   EXPECT_EQ(last.programEnded, c.closes);
   if (!c.closes) {

@@ -1,5 +1,6 @@
 #include "tests/faults/driven.h"
 
+#include <gtest/gtest.h>
 #include <psapi.h>
 
 #include <ostream>
@@ -171,6 +172,28 @@ int DrivenProgram::LiveAtDetach() const {
   for (const Json& line : ReadJsonLines(journal_))
     if (line["event"].text == "detach") live = line["live"].Int();
   return live;
+}
+
+}  // namespace faults
+
+namespace faults {
+
+RunEnd DrivenProgram::ConvertRuns(const std::string& exportPath, int runs, std::vector<Box>& boxes) {
+  RunEnd last;
+  for (int run = 1; run <= runs; ++run) {
+    SCOPED_TRACE("run " + std::to_string(run));
+    last = Convert(exportPath);
+    if (last.timedOut) {
+      ADD_FAILURE() << "the run did not end";
+      break;
+    }
+    boxes.insert(boxes.end(), last.boxes.begin(), last.boxes.end());
+    if (run < runs && last.programEnded) {
+      ADD_FAILURE() << "the program ended too early";
+      break;
+    }
+  }
+  return last;
 }
 
 }  // namespace faults

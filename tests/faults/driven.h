@@ -49,6 +49,11 @@ class DrivenProgram {
   // program is back in its message loop with no box open, or has ended.
   RunEnd Convert(const std::string& exportPath, DWORD timeoutMs = 60000);
 
+  // Clicks Convert `runs` times, each run once the last has ended, as long
+  // as the program stays open: the boxes of every run, in order, in
+  // `boxes`; the last run's end. Stops at a run that did not end in time.
+  RunEnd ConvertRuns(const std::string& exportPath, int runs, std::vector<Box>& boxes);
+
   // Closes the window if it is still open and waits for the program to end.
   // False when it does not end; `exitCode` then stays unset.
   bool Close(DWORD* exitCode, DWORD timeoutMs = 30000);

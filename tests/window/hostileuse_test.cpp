@@ -194,8 +194,7 @@ void PressKey(WORD vk) {
   SendInput(2, input, sizeof input[0]);
 }
 
-// A: one click, one run. The stand-in takes 1.5 s over logging in, so that
-// what the user does next happens while the run holds the window.
+// A: one click, one run: what the user does while the run holds the window.
 struct Impatience {
   const char* name;
   std::function<void(Desk&)> act;  // while the run works
@@ -205,15 +204,20 @@ void PrintTo(const Impatience& c, std::ostream* os) { *os << c.name; }
 
 class WhileARunWorks : public ::testing::TestWithParam<Impatience> {};
 
-TEST_P(WhileARunWorks, NothingStartsASecondRunButAClickAfterItDoes) {
-  Desk desk("session.Login=delay:1500");
+// Two contacts, Convert clicked, and the run held up in logging in: the
+// stand-in takes 1.5 s over it.
+void StartASlowRun(Desk& desk) {
   desk.WriteExport(ExportOf({Contact("Ann", "Lee"), Contact("Bob", "Lee")}));
   desk.Start();
   SetForegroundWindow(desk.form());
   desk.Type(desk.ExportPath());
-
   ClickOn(desk.convert());
   ASSERT_TRUE(WaitFor([&] { return !desk.Journal().empty(); })) << "the run did not start";
+}
+
+TEST_P(WhileARunWorks, NothingStartsASecondRunButAClickAfterItDoes) {
+  Desk desk("session.Login=delay:1500");
+  ASSERT_NO_FATAL_FAILURE(StartASlowRun(desk));
   Sleep(150);
   GetParam().act(desk);
 
@@ -251,12 +255,7 @@ class ClosedWhileARunWorks : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(ClosedWhileARunWorks, EndsTheProgramAfterTheRun) {
   Desk desk("session.Login=delay:1500");
-  desk.WriteExport(ExportOf({Contact("Ann", "Lee"), Contact("Bob", "Lee")}));
-  desk.Start();
-  SetForegroundWindow(desk.form());
-  desk.Type(desk.ExportPath());
-  ClickOn(desk.convert());
-  ASSERT_TRUE(WaitFor([&] { return !desk.Journal().empty(); })) << "the run did not start";
+  ASSERT_NO_FATAL_FAILURE(StartASlowRun(desk));
   if (std::string(GetParam()) == "AltF4") {
     INPUT keys[4] = {INPUT(), INPUT(), INPUT(), INPUT()};
     for (INPUT& k : keys) k.type = INPUT_KEYBOARD;

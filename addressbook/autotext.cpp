@@ -107,18 +107,6 @@ std::size_t BytesPerUnit(UINT codePage) {
   return ansi;
 }
 
-}  // namespace
-
-std::string WideToAnsi(const wchar_t* text, std::size_t length) {
-  if (length == 0) return std::string();
-  int n = WideCharToMultiByte(CP_ACP, 0, text, static_cast<int>(length), nullptr, 0, nullptr, nullptr);
-  std::string ansi(static_cast<std::size_t>(n), '\0');
-  WideCharToMultiByte(CP_ACP, 0, text, static_cast<int>(length), &ansi[0], n, nullptr, nullptr);
-  return ansi;
-}
-
-namespace {
-
 // The rest of AssignAnsi from the first unit that is not ASCII, at `ascii`:
 // apart, so that the ASCII path saves no registers for it.
 __attribute__((noinline)) void AssignRest(std::string& bytes, const wchar_t* text, std::size_t length,
@@ -144,6 +132,12 @@ void AssignAnsi(std::string& bytes, const wchar_t* text, std::size_t length, UIN
   if (bytes.size() != length) bytes.resize(length);
   const std::size_t ascii = NarrowAscii(text, length, &bytes[0]);
   if (ascii != length) AssignRest(bytes, text, length, ascii, codePage);
+}
+
+std::string WideToAnsi(const wchar_t* text, std::size_t length) {
+  std::string ansi;
+  AssignAnsi(ansi, text, length, CP_ACP);
+  return ansi;
 }
 
 std::size_t TextLength(const char* text) {

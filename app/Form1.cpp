@@ -44,32 +44,6 @@ LRESULT CALLBACK OneClickPerDoubleClick(HWND button, UINT msg, WPARAM wp, LPARAM
   return DefSubclassProc(button, msg, wp, lp);
 }
 
-// The clicks and keys that reached the window while a run held it wait in
-// the queue; none of them may start another run once this one has ended.
-// What was made after `runEnd` stays. A close asked for with Alt+F4 is kept,
-// as the close box's is. Input and posted messages are queued apart, each in
-// the order made, so each is looked at from its oldest on.
-void DiscardInputMadeBefore(HWND form, DWORD runEnd) {
-  const UINT kinds[] = {PM_QS_INPUT, PM_QS_POSTMESSAGE};
-  // Keys, clicks, and clicks posted to the buttons or their notices to the form.
-  const UINT ranges[][2] = {{WM_KEYFIRST, WM_KEYLAST},
-                            {WM_MOUSEFIRST, WM_MOUSELAST},
-                            {BM_CLICK, BM_CLICK},
-                            {WM_COMMAND, WM_COMMAND}};
-  bool closeAsked = false;
-  MSG msg;
-  for (UINT kind : kinds) {
-    for (const auto& range : ranges) {
-      while (PeekMessageA(&msg, form, range[0], range[1], PM_NOREMOVE | PM_NOYIELD | kind) &&
-             static_cast<LONG>(msg.time - runEnd) < 0) {
-        PeekMessageA(&msg, form, range[0], range[1], PM_REMOVE | PM_NOYIELD | kind);
-        if (msg.message == WM_SYSKEYDOWN && msg.wParam == VK_F4) closeAsked = true;
-      }
-    }
-  }
-  if (closeAsked) PostMessageA(form, WM_SYSCOMMAND, SC_CLOSE, 0);
-}
-
 }  // namespace
 
 TForm1::TForm1() {
@@ -122,8 +96,7 @@ void TForm1::Button1Click(forms::TControl* /*Sender*/) {
       // Still running while the queue is cleared: a click sent meanwhile is
       // ignored too. An error box took the input made before it in its own
       // loop; what came after the user answered it is kept.
-      DWORD madeBefore = form.boxShown_ ? form.boxAnsweredAt_ : GetTickCount();
-      if (form.Handle()) DiscardInputMadeBefore(form.Handle(), madeBefore);
+      form.DiscardInputMadeBefore(form.boxShown_ ? form.boxAnsweredAt_ : GetTickCount());
       form.running_ = false;
     }
   } scope(*this);

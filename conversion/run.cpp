@@ -158,8 +158,8 @@ bool ImportOutlook(RunWindow& window, ProgramState& state, const std::string& sc
     window.ShowError(kCannotReadScratch);
     return false;
   }
-  // The texts of a UTF-8 export go to the mail client as UTF-8; the mark
-  // itself is no part of the header.
+  // The texts of a UTF-8 export go to the mail client as UTF-8. The mark
+  // stays in the header line, which serves only to set the flag.
   const bool utf8 = line.compare(0, sizeof kUtf8Mark - 1, kUtf8Mark) == 0;
   const UINT codePage = utf8 ? CP_UTF8 : CP_ACP;
   state.DirServer = HasDirServerColumn(line);

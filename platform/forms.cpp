@@ -211,6 +211,30 @@ void TForm::Close() {
   if (handle_) PostMessageA(handle_, WM_CLOSE, 0, 0);
 }
 
+// Input and posted messages are queued apart, each in the order made, so
+// each is looked at from its oldest on.
+void TForm::DiscardInputMadeBefore(DWORD time) {
+  if (!handle_) return;
+  const UINT kinds[] = {PM_QS_INPUT, PM_QS_POSTMESSAGE};
+  // Keys, clicks, and clicks posted to the buttons or their notices to the form.
+  const UINT ranges[][2] = {{WM_KEYFIRST, WM_KEYLAST},
+                            {WM_MOUSEFIRST, WM_MOUSELAST},
+                            {BM_CLICK, BM_CLICK},
+                            {WM_COMMAND, WM_COMMAND}};
+  bool closeAsked = false;
+  MSG msg;
+  for (UINT kind : kinds) {
+    for (const auto& range : ranges) {
+      while (PeekMessageW(&msg, handle_, range[0], range[1], PM_NOREMOVE | PM_NOYIELD | kind) &&
+             static_cast<LONG>(msg.time - time) < 0) {
+        PeekMessageW(&msg, handle_, range[0], range[1], PM_REMOVE | PM_NOYIELD | kind);
+        if (msg.message == WM_SYSKEYDOWN && msg.wParam == VK_F4) closeAsked = true;
+      }
+    }
+  }
+  if (closeAsked) PostMessageW(handle_, WM_SYSCOMMAND, SC_CLOSE, 0);
+}
+
 TForm* TForm::FromHandle(HWND hwnd) {
   if (!hwnd) return nullptr;
   HWND root = GetAncestor(hwnd, GA_ROOT);

@@ -192,6 +192,12 @@ class TForm : public TControl {
   // the message loop. The window stays on the screen until then.
   void Close();
 
+  // Drops the keys and clicks queued for the window and its controls that
+  // were made before `time` (a message time), and clicks posted to its
+  // buttons then: input made while the thread was held elsewhere. An Alt+F4
+  // among them still asks the window to close.
+  void DiscardInputMadeBefore(DWORD time);
+
   // Handles the keys a form handles before its controls: Tab, Shift+Tab and
   // the buttons' access keys. True when the message was used up.
   bool IsDialogKey(const MSG& msg);

@@ -14,15 +14,22 @@ bool Utf8ToWide(const std::string& utf8, std::wstring& wide) {
   return MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), length, &wide[0], n) == n;
 }
 
-std::wstring WideFromUtf8(const std::string& utf8) {
-  if (utf8.empty()) return std::wstring();
-  int length = static_cast<int>(utf8.size());
-  int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), length, nullptr, 0);
+namespace {
+
+// Any bytes of the code page to UTF-16, without checks.
+std::wstring Widen(UINT codePage, const std::string& text) {
+  if (text.empty()) return std::wstring();
+  int length = static_cast<int>(text.size());
+  int n = MultiByteToWideChar(codePage, 0, text.data(), length, nullptr, 0);
   if (n <= 0) return std::wstring();
   std::wstring wide(static_cast<std::size_t>(n), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), length, &wide[0], n);
+  MultiByteToWideChar(codePage, 0, text.data(), length, &wide[0], n);
   return wide;
 }
+
+}  // namespace
+
+std::wstring WideFromUtf8(const std::string& utf8) { return Widen(CP_UTF8, utf8); }
 
 std::string WideToUtf8(const std::wstring& wide) {
   if (wide.empty()) return std::string();
@@ -34,17 +41,7 @@ std::string WideToUtf8(const std::wstring& wide) {
   return utf8;
 }
 
-std::wstring AnsiToWide(const std::string& ansi) {
-  if (ansi.empty()) return std::wstring();
-  int length = static_cast<int>(ansi.size());
-  int n = MultiByteToWideChar(CP_ACP, 0, ansi.data(), length, nullptr, 0);
-  if (n <= 0) return std::wstring();
-  std::wstring wide(static_cast<std::size_t>(n), L'\0');
-  MultiByteToWideChar(CP_ACP, 0, ansi.data(), length, &wide[0], n);
-  return wide;
-}
-
-std::string AnsiToUtf8(const std::string& ansi) { return WideToUtf8(AnsiToWide(ansi)); }
+std::wstring AnsiToWide(const std::string& ansi) { return Widen(CP_ACP, ansi); }
 
 std::string WideToAnsi(const std::wstring& wide) {
   if (wide.empty()) return std::string();

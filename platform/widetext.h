@@ -13,7 +13,6 @@ std::wstring WideFromUtf8(const std::string& utf8);
 std::string WideToUtf8(const std::wstring& wide);
 // The ANSI code page, as the A calls of the system give and take texts;
 // a character outside it becomes "?".
-std::string AnsiToUtf8(const std::string& ansi);
 std::wstring AnsiToWide(const std::string& ansi);
 std::string WideToAnsi(const std::wstring& wide);
 

@@ -27,19 +27,23 @@ class ScriptTest : public StandinTest {
   }
 };
 
-// Posts one contact the way Cardferry would: create the book, and take the
+// Opens the target book the way Cardferry does: create it, and take the
 // existing one when that is refused.
+const std::string kOpenBook =
+    "Set root = session.RootAccount\r\n"
+    "On Error Resume Next\r\n"
+    "Set book = root.AddressBooks.Add(\"from Outlook\")\r\n"
+    "If Err.Number <> 0 Then\r\n"
+    "  Err.Clear\r\n"
+    "  Set book = root.AddressBooks.item(\"from Outlook\")\r\n"
+    "End If\r\n"
+    "On Error Goto 0\r\n";
+
+// Posts one contact the way Cardferry would.
 std::string PostingScript(const std::string& display, const std::string& email) {
   return "Set session = CreateObject(\"BrennicWorkmeshSession\")\r\n"
          "session.Login\r\n"
-         "Set root = session.RootAccount\r\n"
-         "On Error Resume Next\r\n"
-         "Set book = root.AddressBooks.Add(\"from Outlook\")\r\n"
-         "If Err.Number <> 0 Then\r\n"
-         "  Err.Clear\r\n"
-         "  Set book = root.AddressBooks.item(\"from Outlook\")\r\n"
-         "End If\r\n"
-         "On Error Goto 0\r\n"
+         + kOpenBook +
          "display = \"" + display + "\"\r\n"
          "email = \"" + email + "\"\r\n"
          "Set entry = book.AddressBookEntries.Add(display, email)\r\n"
@@ -102,14 +106,7 @@ std::string PostingManyScript(const std::string& prefix, int count, const std::s
          // Wine's script host has no WScript.Sleep.
          "Do Until files.FileExists(\"" + go + "\")\r\n"
          "Loop\r\n"
-         "Set root = session.RootAccount\r\n"
-         "On Error Resume Next\r\n"
-         "Set book = root.AddressBooks.Add(\"from Outlook\")\r\n"
-         "If Err.Number <> 0 Then\r\n"
-         "  Err.Clear\r\n"
-         "  Set book = root.AddressBooks.item(\"from Outlook\")\r\n"
-         "End If\r\n"
-         "On Error Goto 0\r\n"
+         + kOpenBook +
          "Set entries = book.AddressBookEntries\r\n"
          "For i = 1 To " + std::to_string(count) + "\r\n"
          "  display = \"" + prefix + "\" & i\r\n"

@@ -162,10 +162,30 @@ register_inproc_servers() {
 # in-process server first).
 STANDIN_CLASS_KEY='HKCR\CLSID\{F4597127-8B84-490E-8B14-81C58E105228}'
 use_local_server() {
-  "$WINE64" reg delete "$STANDIN_CLASS_KEY\InprocServer32" /f </dev/null >/dev/null 2>&1 || true
-  wine reg delete "$STANDIN_CLASS_KEY\InprocServer32" /f </dev/null >/dev/null 2>&1 || true
-  setsid wine "$1" /RegServer </dev/null >"$LOGS/regserver.log" 2>&1 \
-    || fail "could not register the local server $1"
+  local try
+  for try in 1 2 3; do
+    "$WINE64" reg delete "$STANDIN_CLASS_KEY\InprocServer32" /f </dev/null >/dev/null 2>&1 || true
+    wine reg delete "$STANDIN_CLASS_KEY\InprocServer32" /f </dev/null >/dev/null 2>&1 || true
+    setsid wine "$1" /RegServer </dev/null >"$LOGS/regserver.log" 2>&1 \
+      || fail "could not register the local server $1"
+    first_activation && return
+    # A server that never answered stays registered in Wine until its
+    # server restarts, and every later activation fails at once.
+    printf 'the local server did not answer (try %s); Wine restarted\n' "$try"
+    restart_wine >/dev/null
+  done
+  fail "the local server $1 never answered"
+}
+
+# first_activation: one client asks for the stand-in and logs in. The first
+# activation of a local server in a new prefix also starts Wine's RPC
+# service; made here, no test waits for it, and one that hangs is given up.
+first_activation() {
+  local script=$WINEPREFIX/drive_c/cardferry-first-activation.vbs
+  printf 'Set session = CreateObject("BrennicWorkmeshSession")\r\nsession.Login\r\n' >"$script"
+  env -u POSTVANE_JOURNAL -u POSTVANE_FAIL POSTVANE_HOME='C:\cardferry-first-activation' \
+    timeout 60 setsid wine cscript //nologo 'C:\cardferry-first-activation.vbs' \
+    </dev/null >"$LOGS/first-activation.log" 2>&1
 }
 
 # restore_inproc_servers SERVER: SERVER's /UnregServer, and the DLLs again.

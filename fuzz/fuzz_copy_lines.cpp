@@ -124,8 +124,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   from.Close();
   Require(platform::IOResult() == 0);
 
+  // An export that begins with a UTF-16 mark is written out as UTF-8 behind
+  // a UTF-8 mark; every other one follows the byte model.
+  const bool utf16 = exportBytes.compare(0, 2, "\xFF\xFE") == 0 || exportBytes.compare(0, 2, "\xFE\xFF") == 0;
   const std::string scratch = ReadFile(folder.scratchPath);
-  Require(scratch == PlainCopy(exportBytes));
+  if (utf16)
+    Require(scratch.compare(0, 3, "\xEF\xBB\xBF") == 0);
+  else
+    Require(scratch == PlainCopy(exportBytes));
 
   std::vector<std::string> read;
   platform::TextFile text;

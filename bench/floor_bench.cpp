@@ -95,14 +95,14 @@ std::vector<Contact> ReadContacts(const std::string& exportPath) {
   text.Reset(scratchPath);
   std::string line;
   text.ReadLine(line);
-  const bool dirServer = HasDirServerColumn(line);
+  const ExportLayout layout = ExportLayout::OfHeader(line, HasDirServerColumn(line));
   fieldtyp fieldrec;
   std::vector<Contact> contacts;
   while (!text.Eof()) {
     text.ReadLine(line);
-    if (!IsContactLine(line)) continue;
+    if (!IsContactLine(line, layout)) continue;
     EmptyRecord(fieldrec);
-    ScanContactLine(line, fieldrec, dirServer);
+    ScanContactLine(line, fieldrec, layout);
     Contact c;
     c.display = ToBstr(DisplayName(fieldrec));
     c.email = ToBstr(fieldrec[kEmailSlot]);

@@ -1,5 +1,5 @@
 // Times the import loop less its posting: the scratch file read line by line
-// as text, the header skipped, and every line of more than 20 bytes scanned
+// as text, the layout taken from the header, and every contact line scanned
 // into an emptied record. Prints the seconds and what was read.
 //
 //   scan-bench SCRATCH
@@ -27,15 +27,15 @@ int main(int argc, char** argv) {
   }
   std::string line;
   text.ReadLine(line);
-  bool dirServer = HasDirServerColumn(line);
+  const ExportLayout layout = ExportLayout::OfHeader(line, HasDirServerColumn(line));
   long contacts = 0;
   std::size_t filled = 0;  // keeps the scan's results alive
   fieldtyp record;
   while (!text.Eof()) {
     text.ReadLine(line);
-    if (!IsContactLine(line)) continue;
+    if (!IsContactLine(line, layout)) continue;
     EmptyRecord(record);
-    ScanContactLine(line, record, dirServer);
+    ScanContactLine(line, record, layout);
     filled += record[56].size();
     ++contacts;
   }

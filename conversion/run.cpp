@@ -138,8 +138,8 @@ bool DelEmbCRLF(RunWindow& window, platform::ByteFile& exportFile, const std::st
   return true;
 }
 
-// The import loop: the header line sets the flag; every contact line is
-// scanned into the record and posted. False when the run ended before the
+// The import loop: the header line sets the flag and tells the layout; every
+// contact line is scanned into the record and posted. False when the run ended before the
 // last line; `incompleteEntries` counts the entries posted without all
 // their fields.
 bool ImportOutlook(RunWindow& window, ProgramState& state, const std::string& scratchPath,
@@ -158,11 +158,13 @@ bool ImportOutlook(RunWindow& window, ProgramState& state, const std::string& sc
     window.ShowError(kCannotReadScratch);
     return false;
   }
-  // The texts of a UTF-8 export go to the mail client as UTF-8. The mark
-  // stays in the header line, which serves only to set the flag.
+  // The texts of a UTF-8 export go to the mail client as UTF-8.
   const bool utf8 = line.compare(0, sizeof kUtf8Mark - 1, kUtf8Mark) == 0;
   const UINT codePage = utf8 ? CP_UTF8 : CP_ACP;
   state.DirServer = HasDirServerColumn(line);
+  ExportLayout layout = ExportLayout::OfHeader(line, state.DirServer);
+  // A read that fails here stays pending: the loop's first test reports it.
+  SettleLayout(scratchPath, layout);
 
   window.ShowStatus(kConvertingCaption);
   window.SetBusy(Part::kForm, true);
@@ -179,9 +181,9 @@ bool ImportOutlook(RunWindow& window, ProgramState& state, const std::string& sc
       return false;
     }
     if (atEnd) break;
-    if (IsContactLine(line)) {
+    if (IsContactLine(line, layout)) {
       EmptyRecord(state.fieldrec);
-      ScanContactLine(line, state.fieldrec, state.DirServer);
+      ScanContactLine(line, state.fieldrec, layout);
       if (!PostToPV(state.fieldrec, state.session.TargetBook, codePage)) ++incompleteEntries;
     }
   }

@@ -1,6 +1,7 @@
 // The columns of an Outlook 98 contacts export, by the record slot that the
 // scanner fills from each: one name for every slot the program reads.
 #pragma once
+#include <array>
 
 namespace slots {
 
@@ -31,3 +32,43 @@ constexpr int kOrganizationalId = 74;
 constexpr int kLastScanned = 75;
 
 }  // namespace slots
+
+// The slots the writer reads, with the names of their columns in an export's
+// header line, exactly as Outlook writes them in English. Later Outlooks
+// write the same names and a few of their own spellings; their 92-column
+// export puts the columns after "Birthday" at other positions.
+struct NamedColumn {
+  int slot;
+  const char* name;
+  const char* laterName;  // a later Outlook's own spelling, or null
+  int laterColumn;        // the column in a later Outlook's export
+};
+
+inline constexpr std::array kNamedColumns{
+    NamedColumn{slots::kTitle, "Title", nullptr, 0},
+    NamedColumn{slots::kFirstName, "First Name", nullptr, 1},
+    NamedColumn{slots::kMiddleName, "Middle Name", nullptr, 2},
+    NamedColumn{slots::kLastName, "Last Name", nullptr, 3},
+    NamedColumn{slots::kSuffix, "Suffix", nullptr, 4},
+    NamedColumn{slots::kCompany, "Company", nullptr, 5},
+    NamedColumn{slots::kDepartment, "Department", nullptr, 6},
+    NamedColumn{slots::kJobTitle, "Job Title", nullptr, 7},
+    NamedColumn{slots::kBusinessStreet, "Business Street", nullptr, 8},
+    NamedColumn{slots::kBusinessCity, "Business City", nullptr, 11},
+    NamedColumn{slots::kBusinessState, "Business State", nullptr, 12},
+    NamedColumn{slots::kBusinessPostalCode, "Business Postal Code", nullptr, 13},
+    NamedColumn{slots::kBusinessCountry, "Business Country", "Business Country/Region", 14},
+    NamedColumn{slots::kBusinessFax, "Business Fax", nullptr, 30},
+    NamedColumn{slots::kBusinessPhone, "Business Phone", nullptr, 31},
+    NamedColumn{slots::kHomePhone, "Home Phone", nullptr, 37},
+    NamedColumn{slots::kMobilePhone, "Mobile Phone", nullptr, 40},
+    NamedColumn{slots::kEmail, "E-mail Address", nullptr, 57},
+    NamedColumn{slots::kOfficeLocation, "Office Location", nullptr, 78},
+    NamedColumn{slots::kOrganizationalId, "Organizational ID Number", nullptr, 79},
+};
+
+// A later Outlook's export (Outlook 2000 on): its number of columns, and the
+// column of the first address's type ("SMTP", "EX"), which no translation
+// changes.
+constexpr int kLaterOutlookColumns = 92;
+constexpr int kLaterOutlookEmailType = 58;

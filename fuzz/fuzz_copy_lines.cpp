@@ -79,24 +79,25 @@ std::string PlainCopy(const std::string& exportBytes) {
 }
 
 struct Line {
-  std::string text, end;  // the line end: "\r\n", "\r" or nothing
+  std::string text, end;  // the line end: "\r\n", "\r", "\n" or nothing
 };
 
 // The text ends at the first byte 26; a CR ends a line, taking an LF right
-// after it along; the last line may have no line end.
+// after it along; an LF alone ends a line too; the last line may have no
+// line end.
 std::vector<Line> PlainSplit(const std::string& bytes) {
   std::string text = bytes.substr(0, bytes.find('\x1a'));
   std::vector<Line> lines;
   std::size_t i = 0;
   while (i < text.size()) {
-    std::size_t cr = text.find('\r', i);
-    if (cr == std::string::npos) {
+    std::size_t end = text.find_first_of("\r\n", i);
+    if (end == std::string::npos) {
       lines.push_back({text.substr(i), ""});
       break;
     }
-    Line line{text.substr(i, cr - i), "\r"};
-    i = cr + 1;
-    if (i < text.size() && text[i] == '\n') {
+    Line line{text.substr(i, end - i), text.substr(end, 1)};
+    i = end + 1;
+    if (line.end == "\r" && i < text.size() && text[i] == '\n') {
       line.end += '\n';
       ++i;
     }

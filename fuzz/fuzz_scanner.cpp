@@ -1,18 +1,24 @@
-// The line scanner on arbitrary lines. The first input byte's low bit is the
-// directory server flag; the rest is the line.
+// The line scanner on arbitrary lines. The first input byte chooses: its low
+// bit the directory server flag, the next two the separator (comma, tab,
+// semicolon), and bit 3 whether the rest begins with a header line, up to
+// its first LF, from which the layout is taken. The rest is the line.
 //
 // Checks: every filled slot comes from the line (with every quote doubled it
-// occurs there); slot 55 is filled only with the flag; slots 76 to 86 stay
-// empty; what is handed back is a suffix of the line; and the result equals
-// that of a plain character-by-character scanner written from the same rules.
+// occurs there); what is handed back is a suffix of the line; slots 76 to 86
+// stay empty, and slot 55 is filled only with the flag. With Outlook 98's
+// layout, the result equals that of a plain character-by-character CSV
+// reading; and a line whose values are all quoted, read with commas, gives
+// exactly the slots of the plain scanner that knew only quoted values.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include <sanitizer/common_interface_defs.h>
 
 #include "export/contact.h"
+#include "export/layout.h"
 #include "export/scanner.h"
 
 namespace {
@@ -21,10 +27,12 @@ void Require(bool ok) {
   if (!ok) std::abort();
 }
 
+// The scanner that knew only quoted values, separated by commas.
+//
 // One value after its opening quote: up to the first quote not followed by
 // another, a doubled quote standing for one. False when there is no such
 // quote; the text is then left as it is.
-bool PlainValue(std::string& text, std::string& slot) {
+bool QuotedValue(std::string& text, std::string& slot) {
   std::string value;
   std::size_t i = 0;
   for (;;) {
@@ -44,16 +52,70 @@ bool PlainValue(std::string& text, std::string& slot) {
   return true;
 }
 
-void PlainScan(std::string& text, fieldtyp& record, bool dirServer) {
+void QuotedScan(std::string& text, fieldtyp& record, bool dirServer) {
   if (!text.empty()) text.erase(0, 1);
-  bool unterminated = !PlainValue(text, record[0]);
+  if (!QuotedValue(text, record[0])) return;
   for (int slot = 1; slot <= 75; ++slot) {
     if (slot == 55 && !dirServer) continue;
     if (!text.empty() && text[0] == ',') text.erase(0, 1);
-    if (unterminated || text.empty() || text[0] != '"') continue;
+    if (text.empty() || text[0] != '"') continue;
     text.erase(0, 1);
-    unterminated = !PlainValue(text, record[slot]);
+    if (!QuotedValue(text, record[slot])) return;
   }
+}
+
+// A plain CSV reading of at most `most` values. A quoted value runs to a
+// quote not followed by another and must be followed by the separator or the
+// end; a bare value runs to the separator or the end and holds no quote.
+// Reading ends at a value of any other shape. `consumed` is how far it read.
+struct PlainValue {
+  std::string text;
+  bool quoted;
+};
+
+std::vector<PlainValue> PlainCsv(const std::string& line, char sep, std::size_t most,
+                                 std::size_t& consumed) {
+  std::vector<PlainValue> values;
+  consumed = 0;
+  std::size_t i = 0;
+  while (!line.empty() && values.size() < most) {
+    if (i < line.size() && line[i] == '"') {
+      std::string text;
+      std::size_t j = i + 1;
+      bool closed = false;
+      while (j < line.size()) {
+        if (line[j] == '"' && j + 1 < line.size() && line[j + 1] == '"') {
+          text += '"';
+          j += 2;
+        } else if (line[j] == '"') {
+          closed = true;
+          break;
+        } else {
+          text += line[j++];
+        }
+      }
+      if (!closed) {
+        consumed = i + 1;
+        break;
+      }
+      values.push_back({text, true});
+      consumed = j + 1;
+      if (j + 1 == line.size() || line[j + 1] != sep) break;
+      i = j + 2;
+    } else {
+      std::size_t j = i;
+      while (j < line.size() && line[j] != sep && line[j] != '"') ++j;
+      if (j < line.size() && line[j] == '"') {
+        consumed = i;
+        break;
+      }
+      values.push_back({line.substr(i, j - i), false});
+      consumed = j;
+      if (j == line.size()) break;
+      i = j + 1;
+    }
+  }
+  return values;
 }
 
 std::string Doubled(const std::string& value) {
@@ -69,14 +131,18 @@ std::string Doubled(const std::string& value) {
 // copy of the line has a heap block of exactly its size and the NUL; a short
 // one keeps its text inside the string object, whose spare bytes after the
 // NUL are poisoned for the scan.
-void GuardedScan(std::string& line, fieldtyp& record, bool dirServer) {
+void GuardedScan(std::string& line, fieldtyp& record, const ExportLayout& layout) {
   const char* text = line.data();
   const char* storageEnd = text + line.capacity() + 1;
   const char* used = text + line.size() + 1;
   __sanitizer_annotate_contiguous_container(text, storageEnd, storageEnd, used);
-  ScanContactLine(line, record, dirServer);
+  ScanContactLine(line, record, layout);
   Require(line.data() == text);  // the scan only ever shortens the line
   __sanitizer_annotate_contiguous_container(text, storageEnd, used, storageEnd);
+}
+
+void Fill(fieldtyp& record) {
+  for (std::string& slot : record) slot = "\x01old";
 }
 
 }  // namespace
@@ -84,29 +150,60 @@ void GuardedScan(std::string& line, fieldtyp& record, bool dirServer) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   const bool dirServer = data[0] & 1;
-  const std::string line(reinterpret_cast<const char*>(data + 1), size - 1);
+  const char separators[] = {',', '\t', ';', ','};
+  const char separator = separators[(data[0] >> 1) & 3];
+  std::string line(reinterpret_cast<const char*>(data + 1), size - 1);
+  ExportLayout layout = ExportLayout::Outlook98(dirServer, separator);
+  const bool fromHeader = data[0] & 8;
+  if (fromHeader) {
+    const std::size_t lf = line.find('\n');
+    const std::string header = line.substr(0, lf);
+    line = lf == std::string::npos ? "" : line.substr(lf + 1);
+    layout = ExportLayout::OfHeader(header, dirServer);
+    layout.Settle(line);
+  }
 
   std::string rest = line;
   fieldtyp record;
-  GuardedScan(rest, record, dirServer);
-
+  GuardedScan(rest, record, layout);
   for (int slot = 0; slot < kSlotCount; ++slot) {
     const std::string& value = record[slot];
     if (value.empty()) continue;
+    Require(layout.ColumnOf(slot) >= 0);
     Require(slot <= 75);
-    Require(slot != 55 || dirServer);
-    Require(line.find(Doubled(value)) != std::string::npos);
+    Require(slot != 55 || dirServer || layout.ByName());
+    Require(line.find(value) != std::string::npos ||
+            line.find(Doubled(value)) != std::string::npos);
   }
   Require(rest.size() <= line.size());
   Require(line.compare(line.size() - rest.size(), rest.size(), rest) == 0);
+  if (fromHeader) return 0;
 
-  // Slots without a value keep what they held.
-  fieldtyp expected, got;
-  for (int slot = 0; slot < kSlotCount; ++slot) expected[slot] = got[slot] = "\x01old";
-  std::string plainRest = line, gotRest = line;
-  PlainScan(plainRest, expected, dirServer);
-  GuardedScan(gotRest, got, dirServer);
+  // Against the plain CSV reading, slots without a value keeping theirs.
+  fieldtyp got, expected;
+  Fill(got);
+  Fill(expected);
+  std::string gotRest = line;
+  GuardedScan(gotRest, got, layout);
+  std::size_t consumed = 0;
+  const std::vector<PlainValue> values = PlainCsv(line, separator, dirServer ? 76 : 75, consumed);
+  bool allQuoted = line.empty() || line[0] == '"';
+  for (std::size_t column = 0; column < values.size(); ++column) {
+    const int slot = static_cast<int>(column) + (!dirServer && column >= 55 ? 1 : 0);
+    if (!values[column].text.empty()) expected[slot] = values[column].text;
+    allQuoted &= values[column].quoted || values[column].text.empty();
+  }
   Require(got == expected);
-  Require(gotRest == plainRest);
+  Require(gotRest == line.substr(consumed));
+
+  // A line of quoted values gives the slots it always gave.
+  if (separator == ',' && allQuoted) {
+    fieldtyp quoted;
+    Fill(quoted);
+    std::string quotedRest = line;
+    QuotedScan(quotedRest, quoted, dirServer);
+    Require(got == quoted);
+    Require(gotRest == quotedRest);
+  }
   return 0;
 }

@@ -36,42 +36,46 @@ inline std::uint64_t Load(const std::uint8_t* p) {
   return word;
 }
 
-// Eight bytes at a time: the position of the first byte that is `a` or `b`
-// among the `n` bytes at `p`, or `n`. Pass the same byte twice to find one.
+// Eight bytes at a time: the position of the first byte that is `a`, `b` or
+// `c` among the `n` bytes at `p`, or `n`. Pass a byte again to look for
+// fewer.
 inline std::size_t FindInWords(const std::uint8_t* p, std::size_t n, std::uint8_t a,
-                               std::uint8_t b) {
+                               std::uint8_t b, std::uint8_t c) {
   std::size_t i = 0;
   for (; n - i >= 8; i += 8) {
     std::uint64_t word = Load(p + i);
-    if (std::uint64_t m = Marks(word, a) | Marks(word, b))
+    if (std::uint64_t m = Marks(word, a) | Marks(word, b) | Marks(word, c))
       return i + (static_cast<std::size_t>(__builtin_ctzll(m)) >> 3);
   }
   for (; i < n; ++i)
-    if (p[i] == a || p[i] == b) return i;
+    if (p[i] == a || p[i] == b || p[i] == c) return i;
   return n;
 }
 
 #if defined(__SSE2__)
 // Sixteen bytes at a time, the rest by words.
 inline std::size_t FindInVectors(const std::uint8_t* p, std::size_t n, std::uint8_t a,
-                                 std::uint8_t b) {
+                                 std::uint8_t b, std::uint8_t c) {
   const __m128i va = _mm_set1_epi8(static_cast<char>(a));
   const __m128i vb = _mm_set1_epi8(static_cast<char>(b));
+  const __m128i vc = _mm_set1_epi8(static_cast<char>(c));
   std::size_t i = 0;
   for (; n - i >= 16; i += 16) {
     __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-    int m = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, va), _mm_cmpeq_epi8(v, vb)));
+    __m128i hits = _mm_or_si128(_mm_cmpeq_epi8(v, va), _mm_cmpeq_epi8(v, vb));
+    int m = _mm_movemask_epi8(_mm_or_si128(hits, _mm_cmpeq_epi8(v, vc)));
     if (m) return i + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(m)));
   }
-  return i + FindInWords(p + i, n - i, a, b);
+  return i + FindInWords(p + i, n - i, a, b, c);
 }
 #endif
 
-inline std::size_t Find(const std::uint8_t* p, std::size_t n, std::uint8_t a, std::uint8_t b) {
+inline std::size_t Find(const std::uint8_t* p, std::size_t n, std::uint8_t a, std::uint8_t b,
+                        std::uint8_t c) {
 #if defined(__SSE2__)
-  return FindInVectors(p, n, a, b);
+  return FindInVectors(p, n, a, b, c);
 #else
-  return FindInWords(p, n, a, b);
+  return FindInWords(p, n, a, b, c);
 #endif
 }
 
@@ -79,14 +83,21 @@ inline std::size_t Find(const std::uint8_t* p, std::size_t n, std::uint8_t a, st
 
 // The position of the first byte `b` among the `n` bytes at `p`, or `n`.
 inline std::size_t FindByte(const std::uint8_t* p, std::size_t n, std::uint8_t b) {
-  return bytesearch::Find(p, n, b, b);
+  return bytesearch::Find(p, n, b, b, b);
 }
 
 // The position of the first byte that is `a` or `b` among the `n` bytes at
 // `p`, or `n`.
 inline std::size_t FindEither(const std::uint8_t* p, std::size_t n, std::uint8_t a,
                               std::uint8_t b) {
-  return bytesearch::Find(p, n, a, b);
+  return bytesearch::Find(p, n, a, b, b);
+}
+
+// The position of the first byte that is `a`, `b` or `c` among the `n` bytes
+// at `p`, or `n`.
+inline std::size_t FindAnyOf(const std::uint8_t* p, std::size_t n, std::uint8_t a, std::uint8_t b,
+                             std::uint8_t c) {
+  return bytesearch::Find(p, n, a, b, c);
 }
 
 }  // namespace platform

@@ -19,7 +19,7 @@ void TextFile::ReadLine(std::string& line) {
       ended_ = file_.Failed();
       return;
     }
-    std::size_t i = FindEither(p, n, '\r', kEndOfText);
+    std::size_t i = FindAnyOf(p, n, '\r', '\n', kEndOfText);
     line.append(reinterpret_cast<const char*>(p), i);
     if (i == n) {
       file_.Skip(n);
@@ -31,8 +31,8 @@ void TextFile::ReadLine(std::string& line) {
       return;
     }
     file_.Skip(i + 1);
-    // An LF right after the CR belongs to the same line end.
-    if (file_.Buffered(p) > 0 && p[0] == '\n') file_.Skip(1);
+    // An LF right after a CR belongs to the same line end.
+    if (p[i] == '\r' && file_.Buffered(p) > 0 && p[0] == '\n') file_.Skip(1);
     return;
   }
 }

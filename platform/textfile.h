@@ -1,7 +1,9 @@
 // A text file read line by line.
 //
 // Line rules: a CR ends a line, and an LF right after it belongs to the same
-// line end; an LF anywhere else is an ordinary character. A byte 26 (Ctrl-Z)
+// line end; an LF anywhere else ends a line too, so that files written with
+// LF line ends (Unix tools, spreadsheets on Linux) read line by line. A byte
+// 26 (Ctrl-Z)
 // ends the text: its line ends before it and nothing after it is read. A line
 // has no length limit and never includes its line end. Failures never throw:
 // they leave a code pending (ioresult.h), and a failed read ends the text.

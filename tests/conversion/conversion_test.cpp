@@ -11,6 +11,7 @@
 #include "app/globals.h"
 #include "tests/conversion/diskfaults.h"
 #include "tests/conversion/harness.h"
+#include "tests/support/exportkinds.h"
 #include "tests/support/files.h"
 #include "tests/support/outlook.h"
 
@@ -223,23 +224,59 @@ TEST_F(Conversion, HeaderSetsTheOptionalColumnOnlyByAnExactMatch) {
     std::string value = i == kDirectoryServer ? "directory.example" : i == kEmail ? "ann@example.com" : "";
     line += (i ? ",\"" : "\"") + value + "\"";
   }
+  // Outlook 98's header with its directory server column named otherwise,
+  // and without the address column's name, so that it is read by position.
+  auto header = [](const std::string& name) {
+    std::string text = OutlookHeader();
+    for (auto rename : {std::make_pair(std::string("Directory Server"), name),
+                        std::make_pair(std::string("E-mail Address"), std::string("E-mail"))}) {
+      const std::string column = "\"" + rename.first + "\"";
+      text.replace(text.find(column), column.size(), "\"" + rename.second + "\"");
+    }
+    return text;
+  };
   struct Case {
-    const char* header;
+    std::string header;
     const char* email;
   } cases[] = {
-      {"\"First Name\",\"Directory Server\",\"E-mail Address\"", "ann@example.com"},
-      {"\"First Name\",\"Old Directory Servers\",\"E-mail Address\"", "ann@example.com"},
-      {"\"First Name\",\"directory server\",\"E-mail Address\"", "directory.example"},
-      {"\"First Name\",\"Directory  Server\",\"E-mail Address\"", "directory.example"},
+      {header("Directory Server"), "ann@example.com"},
+      {header("Old Directory Servers"), "ann@example.com"},
+      {header("directory server"), "directory.example"},
+      {header("Directory  Server"), "directory.example"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.header);
-    std::string path = WriteExport(std::string(c.header) + "\r\n" + line + "\r\n");
+    SCOPED_TRACE(c.header.substr(c.header.find("ren\",") + 5, 30));
+    std::string path = WriteExport(c.header + "\r\n" + line + "\r\n");
     RunOutcome run = h.Convert(path);
     ASSERT_TRUE(run.boxes.empty());
     std::vector<StoredEntry> entries = h.StoreNow().EntriesOf("from Outlook");
     ASSERT_FALSE(entries.empty());
     EXPECT_EQ(entries.back().email, c.email);
+  }
+}
+
+// The exports users hold: a later Outlook's, a spreadsheet's re-save, the
+// tab-separated export, the wizard's own columns, LF line ends. Each posts
+// entries whose address and fields are those of their named columns.
+TEST_F(Conversion, EveryKindOfExportPostsTheValuesOfItsNamedColumns) {
+  const std::vector<Contact> contacts = SampleContacts();
+  int kindNumber = 0;
+  for (const ExportKind& kind : ExportKinds()) {
+    SCOPED_TRACE(kind.name);
+    std::string name = "kind" + std::to_string(++kindNumber) + ".csv";
+    RunOutcome run = h.Convert(WriteExport(MakeExport(kind.shape, contacts), name));
+    EXPECT_TRUE(run.boxes.empty());
+    EXPECT_EQ(run.finalCaption, "&Convert");
+    std::vector<StoredEntry> entries = h.StoreNow().EntriesOf("from Outlook");
+    ASSERT_GE(entries.size(), contacts.size());
+    entries.erase(entries.begin(), entries.end() - static_cast<std::ptrdiff_t>(contacts.size()));
+    for (std::size_t i = 0; i < contacts.size(); ++i) {
+      SCOPED_TRACE("contact " + std::to_string(i + 1));
+      const ExpectedEntry want = EntryOf(contacts[i], kind.shape);
+      EXPECT_EQ(entries[i].display, want.display);
+      EXPECT_EQ(entries[i].email, want.email);
+      EXPECT_EQ(entries[i].fields, want.fields);
+    }
   }
 }
 

@@ -45,12 +45,15 @@ TEST(TextFile, ReadsLinesByTheLineRules) {
       {"empty file", S(""), {}},
       {"CR LF ends a line", S("ab\r\ncd\r\n"), {"ab", "cd"}},
       {"lone CR ends a line", S("ab\rcd\r"), {"ab", "cd"}},
-      {"lone LF is a character", S("ab\ncd\r\n"), {"ab\ncd"}},
-      {"LF-only file is one line", S("a\nb\nc\n"), {"a\nb\nc\n"}},
+      {"lone LF ends a line", S("ab\ncd\r\n"), {"ab", "cd"}},
+      {"LF-only file, line by line", S("a\nb\nc\n"), {"a", "b", "c"}},
+      {"LF LF is an empty line", S("a\n\nb"), {"a", "", "b"}},
+      {"mixed line ends", S("a\r\nb\rc\nd"), {"a", "b", "c", "d"}},
       {"last line without line end", S("ab\r\ncd"), {"ab", "cd"}},
       {"empty lines are lines", S("\r\n\r\nx\r\n"), {"", "", "x"}},
       {"CR CR is an empty line", S("a\r\rb"), {"a", "", "b"}},
-      {"LF CR", S("a\n\rb"), {"a\n", "b"}},
+      {"LF CR is two line ends", S("a\n\rb"), {"a", "", "b"}},
+      {"byte 26 right after an LF", S("ab\n\x1a" "cd\n"), {"ab"}},
       {"byte 26 ends the text", S("ab\r\ncd\x1a" "ef\r\ngh"), {"ab", "cd"}},
       {"byte 26 at the start", S("\x1a" "ab\r\n"), {}},
       {"byte 26 after a line end", S("ab\r\n\x1a\r\n"), {"ab"}},
@@ -77,17 +80,19 @@ TEST(TextFile, ReadsLinesByTheLineRules) {
 
 TEST(TextFile, LinesHaveNoLengthLimit) {
   std::string longLine(3 * platform::ByteFile::kBufferSize + 17, 'x');
-  // The CR LF pair straddles a buffer boundary.
+  // The CR LF pair straddles a buffer boundary; an LF alone ends the last.
   std::string first(platform::ByteFile::kBufferSize - 1, 'y');
   std::string path = TempPath("long.txt");
-  WriteFile(path, first + "\r\n" + longLine + "\r\n");
+  WriteFile(path, first + "\r\n" + longLine + "\n" + "z\n");
   platform::TextFile f;
   f.Reset(path);
-  std::string a, b;
+  std::string a, b, c;
   f.ReadLine(a);
   f.ReadLine(b);
+  f.ReadLine(c);
   EXPECT_EQ(a, first);
   EXPECT_EQ(b, longLine);
+  EXPECT_EQ(c, "z");
   EXPECT_TRUE(f.Eof());
   f.Close();
   EXPECT_EQ(platform::IOResult(), 0);

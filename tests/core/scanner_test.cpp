@@ -63,8 +63,8 @@ TEST(Scanner, WellFormedLines) {
 
 TEST(Scanner, DoubledQuotesStandForOneQuote) {
   RunCases({
-      {"inside a value, before an unquoted one", R"("p""q","r",s,"t")",
-       {{0, "p\"q"}, {1, "r"}}, R"(s,"t")"},
+      {"inside a value, before a bare one", R"("p""q","r",s,"t")",
+       {{0, "p\"q"}, {1, "r"}, {2, "s"}, {3, "t"}}, ""},
       {"at the start of a value", R"("""Bob"" Smith","x")",
        {{0, "\"Bob\" Smith"}, {1, "x"}}, ""},
       {"at the end of a value", R"("a","5""","b")",
@@ -81,12 +81,24 @@ TEST(Scanner, DoubledQuotesStandForOneQuote) {
   }, false);
 }
 
+// Values without quotes, as spreadsheets save them: read whole.
+TEST(Scanner, BareValues) {
+  RunCases({
+      {"between quoted ones", R"("a",b,"c")", {{0, "a"}, {1, "b"}, {2, "c"}}, ""},
+      {"a bare first value", R"(ab,"c")", {{0, "ab"}, {1, "c"}}, ""},
+      {"a whole line of them, blanks kept", "Dr.,Ann ,, Lee,x y",
+       {{0, "Dr."}, {1, "Ann "}, {3, " Lee"}, {4, "x y"}}, ""},
+      {"a line that begins with the separator", R"(,"Ann","Lee")", {{1, "Ann"}, {2, "Lee"}}, ""},
+      {"a line of separators", ",,,", {}, ""},
+      {"a quote inside a bare value stops the scan", R"("a",b"c,"d")", {{0, "a"}}, R"(b"c,"d")"},
+      {"a quote inside a bare first value", R"(x"abc","d")", {}, R"(x"abc","d")"},
+  }, false);
+}
+
 TEST(Scanner, IrregularLines) {
   RunCases({
-      {"an unquoted value stops the scan", R"("a",b,"c")", {{0, "a"}}, R"(b,"c")"},
-      {"an unquoted first value after its first character", R"(ab,"c")",
-       {{0, "b,"}}, R"(c")"},
       {"a blank before a quote stops the scan", R"("a", "b","c")", {{0, "a"}}, R"( "b","c")"},
+      {"text after a closing quote stops the scan", R"("a"x,"b")", {{0, "a"}}, R"(x,"b")"},
       {"a missing closing quote on the last value", R"("a","b","c)",
        {{0, "a"}, {1, "b"}}, "c"},
       {"a missing closing quote on the first value", R"("abc,d)", {}, "abc,d"},
@@ -153,13 +165,13 @@ TEST(Scanner, ExtraValuesAreHandedBack) {
 TEST(Scanner, LeavesSlotsWithoutAValueUntouched) {
   fieldtyp record;
   for (std::string& slot : record) slot = "old";
-  std::string line = R"("a","",,"d",e)";
+  std::string line = R"("a","",,"d", "e")";
   ScanContactLine(line, record, false);
   EXPECT_EQ(record[0], "a");
   EXPECT_EQ(record[1], "old") << "empty value";
   EXPECT_EQ(record[2], "old") << "no value between two commas";
   EXPECT_EQ(record[3], "d");
-  EXPECT_EQ(record[4], "old") << "unquoted value";
+  EXPECT_EQ(record[4], "old") << "a blank before the quote";
   EXPECT_EQ(record[55], "old") << "the directory server slot, column absent";
   EXPECT_EQ(record[80], "old");
 }

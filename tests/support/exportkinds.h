@@ -1,0 +1,58 @@
+// The exports users hold, made to measure: Outlook 98's own, a later
+// Outlook's, a spreadsheet's re-save, the tab-separated export, the export
+// wizard's own columns, LF line ends; each with the entries it must become.
+// Portable: the native reading tests and the Windows window tests share it.
+#pragma once
+#include <map>
+#include <string>
+#include <vector>
+
+// A contact by the English names of Outlook 98's columns.
+using Contact = std::map<std::string, std::string>;
+
+// The columns of Outlook 98's export (76 with "Directory Server", else 75)
+// and of a later Outlook's (92; "Business Country/Region" from Outlook 2007,
+// "Business Country" before).
+std::vector<std::string> Outlook98Columns(bool withDirectoryServer = true);
+std::vector<std::string> LaterOutlookColumns(bool countryRegion = true);
+// A later Outlook's 92 columns as a German Outlook names them.
+std::vector<std::string> GermanLaterOutlookColumns();
+
+struct ExportShape {
+  std::vector<std::string> columns;  // where the values go, by English name
+  std::vector<std::string> header;   // the header's texts; the columns' names if empty
+  char separator = ',';
+  // Outlook quotes every value; a later Outlook leaves empty ones bare;
+  // spreadsheets quote only a value holding the separator, a quote or a
+  // line break.
+  enum class Quotes { kAll, kAllButEmpty, kWhereNeeded } quotes = Quotes::kAll;
+  std::string lineEnd = "\r\n";
+  // A later Outlook writes "SMTP" in "E-mail Type" beside each address.
+  bool addressTypes = false;
+};
+
+// The export's bytes: the header line, then one line per contact.
+std::string MakeExport(const ExportShape& shape, const std::vector<Contact>& contacts);
+
+struct ExportKind {
+  const char* name;
+  ExportShape shape;
+};
+// One row per kind of export users hold.
+std::vector<ExportKind> ExportKinds();
+
+// Three contacts with every column the program reads: commas, a doubled
+// quote and a line break inside values, accented letters (code page 1252),
+// an empty middle name, a contact without an address.
+std::vector<Contact> SampleContacts();
+
+// What an entry of the contact must hold, from an export of that shape: its
+// display name, its e-mail address, and the value of each named field, in
+// the order of the program's field table; empty where the export has no
+// column for it.
+struct ExpectedEntry {
+  std::string display;
+  std::string email;
+  std::vector<std::pair<std::string, std::string>> fields;
+};
+ExpectedEntry EntryOf(const Contact& contact, const ExportShape& shape);

@@ -126,4 +126,10 @@ void TForm1::ShowError(const std::string& message) {
   boxAnsweredAt_ = static_cast<DWORD>(GetMessageTime());
 }
 
+void TForm1::ShowWarning(const std::string& message) {
+  forms::ShowWarningBox(message);
+  boxShown_ = true;
+  boxAnsweredAt_ = static_cast<DWORD>(GetMessageTime());
+}
+
 void TForm1::RequestClose() { Close(); }

@@ -32,6 +32,7 @@ class TForm1 : public forms::TForm, private RunWindow {
   void ShowStatus(const char* caption) override;
   void SetBusy(Part part, bool busy) override;
   void ShowError(const std::string& message) override;
+  void ShowWarning(const std::string& message) override;
   void RequestClose() override;
 };
 

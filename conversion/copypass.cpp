@@ -9,6 +9,7 @@ namespace {
 constexpr std::uint8_t kQuote = '"';
 constexpr std::uint8_t kLF = 0x0A;
 constexpr std::uint8_t kCR = 0x0D;
+constexpr std::uint8_t kTextEnd = 26;  // Ctrl-Z
 
 // Whether [begin, end) holds an odd number of quotes. Eight bytes at a time:
 // each word's quote bytes become set high bits, which cancel in pairs.
@@ -32,17 +33,36 @@ bool OddQuotes(const std::uint8_t* begin, const std::uint8_t* end) {
 // makes every later line break count as inside a value. A doubled quote
 // inside a value turns the flag off and at once on again, so the rest of
 // the value stays inside.
+//
+// What the pass tells is taken at the first Ctrl-Z, where the text ends for
+// the import loop; the copy goes on under the same rule after it.
 struct QuoteState {
   bool inQuotes = false;
   bool afterCR = false;
+  // Text came after a line break that was dropped: the line now being
+  // written joins lines of the export.
+  bool joined = false;
   std::uint64_t line = 1;  // the export's line being read
   // The line after the last line break written: where the line now being
   // written began in the export.
   std::uint64_t lineStart = 1;
+  bool atTextEnd = false;  // a Ctrl-Z has passed; `told` holds the result
+  CopyPassResult told;
 
   // After the bytes [begin, end) of one line, none of them CR or LF.
   void Pass(const std::uint8_t* begin, const std::uint8_t* end) {
     if (begin == end) return;
+    if (!atTextEnd) {
+      const void* z = std::memchr(begin, kTextEnd, static_cast<std::size_t>(end - begin));
+      if (z) {
+        const auto* textEnd = static_cast<const std::uint8_t*>(z);
+        bool joinedThere = joined || (textEnd != begin && line != lineStart);
+        told = Told(inQuotes ^ OddQuotes(begin, textEnd), joinedThere);
+        atTextEnd = true;
+      } else if (line != lineStart) {
+        joined = true;
+      }
+    }
     afterCR = false;
     inQuotes ^= OddQuotes(begin, end);
   }
@@ -52,16 +72,18 @@ struct QuoteState {
     afterCR = b == kCR;
     if (inQuotes) return false;
     lineStart = line;
+    joined = false;
     return true;
   }
-  CopyPassResult Result() const {
+  CopyPassResult Told(bool endsInQuotes, bool joinedLines) const {
     CopyPassResult result;
-    if (inQuotes) {
-      result.endedInQuotes = true;
+    if (endsInQuotes && joinedLines) {
+      result.linesMerged = true;
       result.mergedFromLine = lineStart;
     }
     return result;
   }
+  CopyPassResult Result() const { return atTextEnd ? told : Told(inQuotes, joined); }
 };
 
 // Byte for byte: outside quotes every byte is written and a quote then opens

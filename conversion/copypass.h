@@ -7,10 +7,12 @@
 #include "platform/bytefile.h"
 
 struct CopyPassResult {
-  // The export ended inside a quoted value: an unmatched double quote made
-  // every later line break count as inside, so the lines after it were
-  // merged into one.
-  bool endedInQuotes = false;
+  // An unmatched double quote made the line breaks after it count as inside
+  // a value, and text followed them: the lines from there on were merged
+  // into one. Only what the import loop reads counts, the bytes before the
+  // first Ctrl-Z (26); a stray quote whose value runs to the end with
+  // nothing but line breaks after it merges nothing.
+  bool linesMerged = false;
   // Then the export's line, counted from 1, from which on the lines were
   // merged: the one whose line end was the first taken for part of a value.
   std::uint64_t mergedFromLine = 0;

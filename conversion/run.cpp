@@ -98,7 +98,7 @@ std::string Format(const char* format, Values... values) {
 // What the run lost on its way, said once at its end; empty when nothing.
 std::string LossReport(const CopyPassResult& copy, unsigned incompleteEntries) {
   std::string report;
-  if (copy.endedInQuotes)
+  if (copy.linesMerged)
     report = Format(kMergedLines, static_cast<unsigned long long>(copy.mergedFromLine));
   if (incompleteEntries > 0) {
     if (!report.empty()) report += "\n\n";
@@ -229,5 +229,5 @@ void RunConversion(RunWindow& window, ProgramState& state, const std::string& ty
   if (!ImportOutlook(window, state, scratchPath, incompleteEntries)) return;
 
   const std::string loss = LossReport(copy, incompleteEntries);
-  if (!loss.empty()) window.ShowError(loss);
+  if (!loss.empty()) window.ShowWarning(loss);
 }

@@ -16,6 +16,8 @@ class RunWindow {
   virtual void SetBusy(Part part, bool busy) = 0;
   // The error box; returns once the user has closed it.
   virtual void ShowError(const std::string& message) = 0;
+  // The same box as a warning, for news that is not a failure.
+  virtual void ShowWarning(const std::string& message) = 0;
   // Asks the window to close; the program ends once the click has returned.
   virtual void RequestClose() = 0;
 

@@ -12,6 +12,7 @@ namespace forms {
 namespace {
 
 const char kErrorBoxTitle[] = "Error";
+const char kWarningBoxTitle[] = "Warning";
 const char kOutOfMemory[] = "Out of memory";
 const char kUnknownError[] = "Unknown error";
 const char kApplicationClass[] = "forms.TApplication";
@@ -20,9 +21,9 @@ TApplication theApplication;
 
 // A message box that keeps the program's windows from input while it is open
 // and gives the activation back to the window that had it.
-void ShowModalBox(const std::string& text, const std::string& caption) {
+void ShowModalBox(const std::string& text, const std::string& caption, UINT icon = MB_ICONERROR) {
   HWND active = GetActiveWindow();
-  MessageBoxA(nullptr, text.c_str(), caption.c_str(), MB_OK | MB_ICONERROR | MB_TASKMODAL);
+  MessageBoxA(nullptr, text.c_str(), caption.c_str(), MB_OK | icon | MB_TASKMODAL);
   if (active && IsWindow(active) && IsWindowVisible(active)) {
     // Our windows were still disabled when the box went away, so the system
     // may have given the activation to another program's window.
@@ -41,6 +42,10 @@ std::string ExceptionBoxText(const std::string& message) {
 }
 
 void ShowErrorBox(const std::string& message) { ShowModalBox(message, kErrorBoxTitle); }
+
+void ShowWarningBox(const std::string& message) {
+  ShowModalBox(message, kWarningBoxTitle, MB_ICONWARNING);
+}
 
 void TApplication::Initialize() {
   comInitialized_ = SUCCEEDED(CoInitialize(nullptr));

@@ -32,6 +32,20 @@ void TLabel::CreateParams(TCreateParams& params) {
   params.Style = SS_LEFT | SS_NOPREFIX;
 }
 
+void TLabel::AfterCreate() {
+  std::string text = Text();
+  HDC dc = GetDC(handle_);
+  if (!dc) return;
+  HFONT font = reinterpret_cast<HFONT>(SendMessageA(handle_, WM_GETFONT, 0, 0));
+  HGDIOBJ oldFont = font ? SelectObject(dc, font) : nullptr;
+  RECT measured = {0, 0, 0, 0};
+  DrawTextA(dc, text.c_str(), -1, &measured, DT_SINGLELINE | DT_NOPREFIX | DT_CALCRECT);
+  if (oldFont) SelectObject(dc, oldFont);
+  ReleaseDC(handle_, dc);
+  SetWindowPos(handle_, nullptr, 0, 0, measured.right - measured.left,
+               measured.bottom - measured.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 void TEdit::CreateParams(TCreateParams& params) {
   params.WindowClass = "EDIT";
   params.Style = ES_LEFT | ES_AUTOHSCROLL;

@@ -93,11 +93,13 @@ class TControl {
   friend class TForm;
 };
 
-// Static text, sized as laid out. The pointer passes through it to the form,
-// so the form's cursor shows over it.
+// Static text, sized to its text in the form's font once created, so that
+// the text shows in full whatever the screen's pixels per inch. The pointer
+// passes through it to the form, so the form's cursor shows over it.
 class TLabel : public TControl {
  protected:
   void CreateParams(TCreateParams& params) override;
+  void AfterCreate() override;
   bool TabStop() const override { return false; }
 };
 
@@ -228,6 +230,8 @@ class TForm : public TControl {
 // (default and cancel button), centred on the screen; returns once the user
 // has closed it.
 void ShowErrorBox(const std::string& message);
+// The same box titled "Warning", with the warning icon.
+void ShowWarningBox(const std::string& message);
 
 // The application object.
 class TApplication {

@@ -482,7 +482,8 @@ TEST_F(Conversion, RefusedFieldEndsThatEntrysFieldsAndIsReportedAtTheEnd) {
   h.SetFaults("fields.add:Department#1=error");
   RunOutcome run = h.Convert(WriteExport(Export({SimpleContact("A", "One"), SimpleContact("B", "Two")})));
   ASSERT_EQ(run.boxes.size(), 1u);
-  EXPECT_EQ(run.boxes[0].caption, "Error");
+  EXPECT_EQ(run.boxes[0].caption, "Warning");
+  EXPECT_TRUE(run.boxes[0].warningIcon);
   EXPECT_EQ(run.boxes[0].text, "1 entry was created without all its fields: the mail client refused a field.");
   EXPECT_EQ(run.captions.back(), "&Convert") << "the box came before the caption was back";
   EXPECT_EQ(run.finalCaption, "&Convert");

@@ -118,14 +118,16 @@ TEST(CopyPass, EachContactBecomesOneLine) {
   }
 }
 
-// An export that ends inside a quoted value had its later lines merged: the
-// pass tells from which of the export's lines on (CR LF, CR and LF each end
-// one), so that the run can say so.
+// An unmatched quote merges the lines after it when text follows a line
+// break it swallowed: the pass tells from which of the export's lines on
+// (CR LF, CR and LF each end one), so that the run can say so. A stray
+// quote with nothing but line breaks after it merges nothing, and neither
+// does anything after a Ctrl-Z, where the import loop stops reading.
 TEST(CopyPass, TellsFromWhichLineAnUnmatchedQuoteMergedTheRest) {
   const struct {
     const char* name;
     std::string exportBytes;
-    bool endedInQuotes;
+    bool linesMerged;
     std::uint64_t mergedFromLine;
   } cases[] = {
       {"every value closed", S("\"a\"\r\n\"b\r\nc\"\r\n\"d\"\r\n"), false, 0},
@@ -133,13 +135,19 @@ TEST(CopyPass, TellsFromWhichLineAnUnmatchedQuoteMergedTheRest) {
       {"after a value that spans lines", S("\"h\"\r\n\"a\r\nb\"\r\n\"c\r\n\"d\"\r\n"), true, 4},
       {"lone CR and LF line ends count", S("\"h\"\r\"a\"\n\"b\r\n\"c\"\n"), true, 3},
       {"on the first line", S("\"\"\"h\r\n\"a\"\r\n"), true, 1},
-      {"without a line end after it", S("\"h\"\r\n\"a"), true, 2},
+      {"in the last line, its line end swallowed", S("\"h\"\r\n\"a\"\r\n\"b\"\"\r\n"), false, 0},
+      {"in the last line, then empty lines", S("\"h\"\r\n\"a\"\"\r\n\r\n\n"), false, 0},
+      {"without a line end after it", S("\"h\"\r\n\"a"), false, 0},
+      {"after a Ctrl-Z", S("\"h\"\r\n\"a\"\r\n\x1A\"\r\n\"b\"\r\n"), false, 0},
+      {"before a Ctrl-Z that follows a swallowed line end",
+       S("\"h\"\r\n\"a\"\"\r\n\x1A\"b\"\r\n\"c\"\r\n"), false, 0},
+      {"merging up to a Ctrl-Z", S("\"h\"\r\n\"a\"\"\r\n\"b\"\x1A\"\r\n"), true, 2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     CopyPassResult result;
-    CopyPass(c.exportBytes, &result);
-    EXPECT_EQ(result.endedInQuotes, c.endedInQuotes);
+    std::string scratch = CopyPass(c.exportBytes, &result);
+    EXPECT_EQ(result.linesMerged, c.linesMerged);
     EXPECT_EQ(result.mergedFromLine, c.mergedFromLine);
   }
 }
@@ -174,7 +182,7 @@ TEST(CopyPass, WritesUtf16ExportsAsUtf8) {
     SCOPED_TRACE(c.name);
     CopyPassResult result;
     EXPECT_EQ(ReadFile(CopyPass(c.exportBytes, &result)), c.scratchBytes);
-    EXPECT_FALSE(result.endedInQuotes);
+    EXPECT_FALSE(result.linesMerged);
   }
 }
 

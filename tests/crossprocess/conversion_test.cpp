@@ -264,7 +264,7 @@ Box Escaped(const char* text) { return {"Cardferry", text}; }
 const Box kUnspecified = Escaped("Call failed.");
 const Box kNotAnObject = Escaped("Variant does not reference an automation object.");
 // At the end of a run that left an entry without all its fields.
-const Box kOneIncomplete{"Error", "1 entry was created without all its fields: the mail client refused a field."};
+const Box kOneIncomplete{"Warning", "1 entry was created without all its fields: the mail client refused a field."};
 
 struct Case {
   const char* name;

@@ -20,7 +20,7 @@ const Box kNoSession{"Error", "Unable to create OLE link to Postvane!"};
 const Box kNoLogin{"Error", "Unable to access Postvane!"};
 const Box kNoBook{"Error", "Unable to access or create address book!"};
 // At the end of a run that left an entry without all its fields.
-const Box kOneIncomplete{"Error", "1 entry was created without all its fields: the mail client refused a field."};
+const Box kOneIncomplete{"Warning", "1 entry was created without all its fields: the mail client refused a field."};
 Box Escaped(const char* text) { return {"Cardferry", text}; }
 const Box kNotAnObject = Escaped("Variant does not reference an automation object.");
 // The system's text for 0x80004005 (E_FAIL) under Wine.

@@ -77,6 +77,7 @@ SeenBox ReadBox(HWND box) {
   seen.text = TextOf(GetDlgItem(box, kMessageTextId));
   GetWindowRect(box, &seen.rect);
   HICON error = LoadIcon(nullptr, IDI_ERROR);
+  HICON warning = LoadIcon(nullptr, IDI_WARNING);
   for (HWND child : Children(box)) {
     std::string cls = ClassOf(child);
     LONG style = GetWindowLongA(child, GWL_STYLE);
@@ -84,6 +85,7 @@ SeenBox ReadBox(HWND box) {
       HICON shown = reinterpret_cast<HICON>(SendMessageA(child, STM_GETICON, 0, 0));
       if (shown) seen.hasIcon = true;
       if (shown && shown == error) seen.errorIcon = true;
+      if (shown && shown == warning) seen.warningIcon = true;
     }
     if (cls == "Button" && IsWindowVisible(child)) {
       LONG type = style & BS_TYPEMASK;
@@ -107,6 +109,7 @@ const char* AnswerName(Answer how) {
     case Answer::Enter: return "Enter";
     case Answer::Escape: return "Escape";
     case Answer::CloseBox: return "CloseBox";
+    case Answer::None: return "None";
   }
   return "Unknown";
 }
@@ -128,6 +131,8 @@ void AnswerBox(HWND box, Answer how) {
       break;
     case Answer::CloseBox:
       PostMessageA(box, WM_SYSCOMMAND, SC_CLOSE, 0);
+      break;
+    case Answer::None:
       break;
   }
 }

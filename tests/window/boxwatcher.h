@@ -14,8 +14,8 @@
 
 namespace windowtest {
 
-// How a box is closed.
-enum class Answer { OkButton, Enter, Escape, CloseBox };
+// How a box is closed; None leaves it open, for the test to answer.
+enum class Answer { OkButton, Enter, Escape, CloseBox, None };
 // Its name, for the names of test cases.
 const char* AnswerName(Answer how);
 
@@ -24,6 +24,7 @@ struct SeenBox {
   std::string caption;
   std::string text;
   bool errorIcon = false;    // the system's error icon (told only in this process)
+  bool warningIcon = false;  // its warning icon (likewise)
   bool hasIcon = false;      // an icon at all
   int buttons = 0;           // push buttons in the box
   bool okIsDefault = false;  // the OK button is the default button

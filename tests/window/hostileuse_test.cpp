@@ -320,13 +320,14 @@ INSTANTIATE_TEST_SUITE_P(Devices, NotAFile,
                                            L"\\\\.\\COM1", L"\\\\.\\pipe\\cardferry", L"<folder>"));
 
 // C: what a run did not post as the export held it is said once, at its end,
-// after the caption has come back.
+// after the caption has come back, as a warning; a run that lost nothing
+// says nothing.
 struct Loss {
   const char* name;
   const char* faults;
   std::function<std::string()> exportBytes;
   std::size_t entries;
-  const char* message;
+  const char* message;  // null: no box
 };
 
 void PrintTo(const Loss& c, std::ostream* os) { *os << c.name; }
@@ -340,13 +341,19 @@ TEST_P(ALossyRun, EndsWithOneBoxThatSaysSo) {
   desk.Start();
   desk.Type(desk.ExportPath());
   PostAltKey(desk.box(), 'c');
-  ASSERT_TRUE(desk.watcher().WaitForBoxes(1));
+  if (c.message) {
+    ASSERT_TRUE(desk.watcher().WaitForBoxes(1));
+  }
   ASSERT_TRUE(desk.WaitForCaption("&Convert"));
   Sleep(300);
   std::vector<SeenBox> boxes = desk.watcher().Boxes();
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].caption, "Error");
-  EXPECT_EQ(boxes[0].text, c.message);
+  if (!c.message) {
+    EXPECT_TRUE(boxes.empty()) << boxes[0].text;
+  } else {
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, "Warning");
+    EXPECT_EQ(boxes[0].text, c.message);
+  }
   EXPECT_EQ(desk.Entries().size(), c.entries);
   desk.Close();
 }
@@ -372,7 +379,16 @@ INSTANTIATE_TEST_SUITE_P(
              3, "3 entries were created without all their fields: the mail client refused a field."},
         Loss{"UnmatchedQuote", "", [] { return TwelveContacts(2); }, 1,
              "The export has an unmatched double quote: from line 2 on, its contacts were merged "
-             "into one line and were not posted as entries of their own."}),
+             "into one line and were not posted as entries of their own."},
+        // Nothing follows the stray quote's value but the export's last line end.
+        Loss{"UnmatchedQuoteInTheLastLine", "", [] { return TwelveContacts(13); }, 12, nullptr},
+        // The import loop stops at a Ctrl-Z: what comes after it is never read.
+        Loss{"UnmatchedQuoteAfterACtrlZ", "",
+             [] {
+               return ExportOf({Contact("Ann", "Lee"), Contact("Bob", "Lee")}) + "\x1A\"\r\n" +
+                      Contact("Cy", "Lee") + "\r\n";
+             },
+             2, nullptr}),
     [](const ::testing::TestParamInfo<Loss>& info) { return std::string(info.param.name); });
 
 // D: the scratch file beside the export, however its path was typed: with

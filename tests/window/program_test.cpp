@@ -2,6 +2,7 @@
 // driven from here with window messages.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -103,11 +104,16 @@ TEST(Program, ScalesWithTheScreensDpi) {
   EXPECT_EQ(r.right - r.left, at(482));
   EXPECT_EQ(r.bottom - r.top, at(321));
 
+  // The label is sized to its text, which does not grow by exactly half.
   const RECT laidOut[] = {{40, 32, 345, 21}, {56, 248, 345, 25}, {392, 32, 65, 25},
-                          {40, 64, 417, 169}, {16, 32, 19, 13}};
+                          {40, 64, 417, 169}};
   std::vector<HWND> parts = program->Components();
-  ASSERT_EQ(parts.size(), std::size(laidOut));
-  for (std::size_t i = 0; i < parts.size(); ++i) {
+  ASSERT_EQ(parts.size(), std::size(laidOut) + 1);
+  GetWindowRect(parts[4], &r);
+  MapWindowPoints(nullptr, form, reinterpret_cast<POINT*>(&r), 2);
+  EXPECT_EQ(r.left, at(16));
+  EXPECT_EQ(r.top, at(32));
+  for (std::size_t i = 0; i < std::size(laidOut); ++i) {
     GetWindowRect(parts[i], &r);
     MapWindowPoints(nullptr, form, reinterpret_cast<POINT*>(&r), 2);
     EXPECT_EQ(r.left, at(laidOut[i].left)) << i;
@@ -115,6 +121,94 @@ TEST(Program, ScalesWithTheScreensDpi) {
     EXPECT_EQ(r.right - r.left, at(laidOut[i].right)) << i;
     EXPECT_EQ(r.bottom - r.top, at(laidOut[i].bottom)) << i;
   }
+}
+
+// Dark pixels of a picture of w by h pixels, as the text's ink on the
+// button face.
+int InkIn(HDC dc, int w, int h) {
+  int ink = 0;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      COLORREF c = GetPixel(dc, x, y);
+      if (GetRValue(c) + GetGValue(c) + GetBValue(c) < 3 * 0x60) ++ink;
+    }
+  return ink;
+}
+
+// At 144 pixels per inch the label reads "File:" in full: a screenshot of it
+// holds all the ink of the text drawn in the window's font, colon included.
+TEST(Program, LabelShowsItsWholeTextAt144Dpi) {
+  const int dpi = 144;
+  std::unique_ptr<Program> program;
+  HWND form = nullptr;
+  {
+    ScreenDpiSetting setting(dpi);
+    program = std::make_unique<Program>(kExe);
+    form = program->MainWindow();
+  }
+  ASSERT_NE(form, nullptr);
+  std::vector<HWND> parts = program->Components();
+  ASSERT_EQ(parts.size(), 5u);
+  HWND label = parts[4];
+  ASSERT_EQ(Text(label), "File:");
+  SetForegroundWindow(form);
+  RedrawWindow(form, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  Sleep(500);
+
+  // The screenshot: the label with a margin of the form around it.
+  const int margin = 8;
+  RECT r;
+  GetWindowRect(label, &r);
+  const int w = r.right - r.left + 2 * margin, h = r.bottom - r.top + 2 * margin;
+  HDC screen = GetDC(nullptr);
+  HDC shot = CreateCompatibleDC(screen);
+  HBITMAP shotBits = CreateCompatibleBitmap(screen, w, h);
+  HGDIOBJ oldShot = SelectObject(shot, shotBits);
+  BitBlt(shot, 0, 0, w, h, screen, r.left - margin, r.top - margin, SRCCOPY);
+  ReleaseDC(nullptr, screen);
+  // Beside the label the form is plain: all the label's ink is inside it.
+  const int inLabel = [&] {
+    HDC part = CreateCompatibleDC(shot);
+    HBITMAP bits = CreateCompatibleBitmap(shot, w - 2 * margin, h - 2 * margin);
+    HGDIOBJ old = SelectObject(part, bits);
+    BitBlt(part, 0, 0, w - 2 * margin, h - 2 * margin, shot, margin, margin, SRCCOPY);
+    int ink = InkIn(part, w - 2 * margin, h - 2 * margin);
+    SelectObject(part, old);
+    DeleteObject(bits);
+    DeleteDC(part);
+    return ink;
+  }();
+  EXPECT_EQ(InkIn(shot, w, h), inLabel) << "text drawn outside the label";
+  SelectObject(shot, oldShot);
+  DeleteObject(shotBits);
+  DeleteDC(shot);
+
+  // The text as the window's font draws it, whole.
+  LOGFONTA lf = LOGFONTA();
+  lf.lfHeight = -MulDiv(8, dpi, 72);
+  lstrcpyA(lf.lfFaceName, "MS Sans Serif");
+  HFONT same = CreateFontIndirectA(&lf);
+  HDC ref = CreateCompatibleDC(nullptr);
+  HBITMAP refBits = CreateBitmap(200, 60, 1, 32, nullptr);
+  HGDIOBJ oldRef = SelectObject(ref, refBits);
+  HGDIOBJ oldFont = SelectObject(ref, same);
+  RECT all = {0, 0, 200, 60};
+  FillRect(ref, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  SetTextColor(ref, RGB(0, 0, 0));
+  SetBkMode(ref, TRANSPARENT);
+  DrawTextA(ref, "File:", -1, &all, DT_SINGLELINE | DT_NOPREFIX);
+  SIZE extent = {};
+  GetTextExtentPoint32A(ref, "File:", 5, &extent);
+  const int whole = InkIn(ref, 200, 60);
+  SelectObject(ref, oldFont);
+  SelectObject(ref, oldRef);
+  DeleteObject(refBits);
+  DeleteDC(ref);
+  DeleteObject(same);
+
+  EXPECT_GT(whole, 0);
+  EXPECT_EQ(inLabel, whole) << "the label cuts its text";
+  EXPECT_GE(r.right - r.left, extent.cx);
 }
 
 struct Showing {

@@ -2,64 +2,110 @@
 # Installs what is missing, builds the Windows programs (64- and 32-bit) and
 # the portable core natively (plain, with sanitizers and as fuzz targets), and
 # runs every test.
+#
+#   ./test.sh                       everything, as CI runs it
+#   ./test.sh STAGE [ctest options] one stage, e.g. ./test.sh win64 -R Hostile
+#
+# Stages: native-asan, native, native-fuzz, win64, win32 (in-process server),
+# win64-crossprocess, win32-crossprocess (the 64-bit local server).
 source "$(dirname "$0")/scripts/common.sh"
 
+ONLY=${1:-}
+if [ $# -gt 0 ]; then shift; fi
+case $ONLY in
+  "" | native-asan | native | native-fuzz | win64 | win32 | win64-crossprocess | win32-crossprocess) ;;
+  *) fail "unknown stage '$ONLY'; see the head of $0" ;;
+esac
+# The stage is run (with the ctest options given) when all are, or it is the one.
+wanted() { [ -z "$ONLY" ] || [ "$ONLY" = "$1" ]; }
+
 ensure_packages
-build_windows
-build_native
-build_fuzz
+case $ONLY in
+  "") build_windows; build_native; build_fuzz ;;
+  native) configure_and_build native ;;
+  native-asan) configure_and_build native-asan -DCARDFERRY_SANITIZE=ON ;;
+  native-fuzz) build_fuzz ;;
+  *) build_windows ;;
+esac
 
 trap stop_wine EXIT
-ensure_display private
-start_wine
+case $ONLY in native*) ;; *) ensure_display private; start_wine ;; esac
 
 # run_tests NAME TREE [ctest options...]: ctest's full output goes to a log;
 # shown here are each failing test with its output, and ctest's summary.
+#
+# Under Wine a test program very rarely fails to start at all: no output,
+# gone within a second. Such a test, and only such a test, is run once more,
+# named here; a test that failed on a result is never run again.
 status=0
 run_tests() {
-  local name=$1 tree=$2 log=$LOGS/ctest-$1.log; shift 2
-  if (cd "$BUILD/$tree" && ctest --output-on-failure "$@") >"$log" 2>&1; then
+  local name=$1 tree=$2 log=$LOGS/ctest-$1.log report=$LOGS/ctest-$1.xml; shift 2
+  wanted "$name" || return 0
+  rm -f "$report"
+  if (cd "$BUILD/$tree" && ctest --output-on-failure --output-junit "$report" "$@" "${EXTRA[@]}") \
+      >"$log" 2>&1; then
     sed -n '/tests passed/,$p' "$log" | sed '/^$/d; s/^/   /'
-    # Tests that passed only when run again, named so that they are seen.
-    if grep -qE '\*\*\*(Failed|Timeout|Exception)' "$log"; then
-      grep -E '\*\*\*(Failed|Timeout|Exception)' "$log" |
-        sed 's/^[^:]*: */   passed on a second run: /; s/ *\.\.\..*//'
-      printf '   their first runs are in %s\n' "$log"
-    fi
-  else
-    status=1
-    awk '/\*\*\*(Failed|Timeout|Exception)|Not Run/ { show = 1 }
-         /^ *Start +[0-9]+:/ { show = 0 }
-         /tests passed/ { show = 0 }
-         show' "$log"
-    sed -n '/tests passed/,$p' "$log" | sed '/^$/d'
-    printf '   full output in %s\n' "$log"
+    return 0
   fi
+  local failures unstarted
+  failures=$(python3 "$ROOT/scripts/failed_tests.py" "$report" 2>/dev/null || true)
+  unstarted=$(printf '%s\n' "$failures" | sed -n 's/^unstarted //p')
+  if [ -n "$failures" ] && ! printf '%s\n' "$failures" | grep -q '^failed '; then
+    printf '%s\n' "$unstarted" | sed 's/^/   never started, run again: /'
+    local again=$LOGS/ctest-$name-again.log pattern
+    pattern=$(printf '%s\n' "$unstarted" | python3 "$ROOT/scripts/failed_tests.py" --regex)
+    if (cd "$BUILD/$tree" && ctest --output-on-failure "$@" "${EXTRA[@]}" -R "$pattern") \
+        >"$again" 2>&1; then
+      sed -n '/tests passed/,$p' "$again" | sed '/^$/d; s/^/   /'
+      printf '   first run in %s\n' "$log"
+      return 0
+    fi
+    log=$again
+  fi
+  status=1
+  awk '/\*\*\*(Failed|Timeout|Exception)|Not Run/ { show = 1 }
+       /^ *Start +[0-9]+:/ { show = 0 }
+       /tests passed/ { show = 0 }
+       show' "$log"
+  sed -n '/tests passed/,$p' "$log" | sed '/^$/d'
+  printf '   full output in %s\n' "$log"
 }
+# The options given for one stage.
+EXTRA=("$@")
 
-stage "tests: native core under AddressSanitizer and UBSan"
+wanted native-asan && stage "tests: native core under AddressSanitizer and UBSan"
 run_tests native-asan native-asan -j "$JOBS"
-stage "tests: native core"
+wanted native && stage "tests: native core"
 run_tests native native -j "$JOBS"
-stage "tests: fuzz targets, a short run each"
+wanted native-fuzz && stage "tests: fuzz targets, a short run each"
 run_tests native-fuzz native-fuzz -j "$JOBS"
-# A test program under Wine very rarely fails to start at all (no output,
-# gone in a few milliseconds); such a test is run once more.
-stage "tests: 64-bit Windows programs under Wine, in-process server"
-run_tests win64 win64 --timeout 300 --repeat until-pass:2 -LE crossprocess
-if [ "$RUNS_32BIT" = 1 ]; then
-  stage "tests: 32-bit Windows programs under Wine, in-process server"
-  run_tests win32 win32 --timeout 300 --repeat until-pass:2 -LE crossprocess
-else
-  stage "tests: 32-bit Windows programs: built, not run (this kernel runs no 32-bit programs)"
+
+if wanted win64; then
+  stage "tests: 64-bit Windows programs under Wine, in-process server"
+  run_tests win64 win64 --timeout 300 -LE crossprocess
 fi
+if wanted win32; then
+  if [ "$RUNS_32BIT" = 1 ]; then
+    stage "tests: 32-bit Windows programs under Wine, in-process server"
+    run_tests win32 win32 --timeout 300 -LE crossprocess
+  else
+    stage "tests: 32-bit Windows programs: built, not run (this kernel runs no 32-bit programs)"
+  fi
+fi
+
 # Both programs against the 64-bit local server: the usual deployment of
-# either on 64-bit Windows.
-export STANDIN_LOCAL_SERVER=$BUILD/win64/standin/postvane-standin-server.exe
-stage "tests: 64-bit Cardferry.exe, 64-bit local server"
-run_tests win64-crossprocess win64 --timeout 300 --repeat until-pass:2 -L crossprocess
-if [ "$RUNS_32BIT" = 1 ]; then
-  stage "tests: 32-bit Cardferry.exe, 64-bit local server"
-  run_tests win32-crossprocess win32 --timeout 300 --repeat until-pass:2 -L crossprocess
+# either on 64-bit Windows. They start from a new prefix, as a user's first
+# conversion would, the 32-bit program first where it runs.
+if wanted win64-crossprocess || wanted win32-crossprocess; then
+  new_wine_prefix
+  export STANDIN_LOCAL_SERVER=$BUILD/win64/standin/postvane-standin-server.exe
+  if [ "$RUNS_32BIT" = 1 ] && wanted win32-crossprocess; then
+    stage "tests: 32-bit Cardferry.exe, 64-bit local server"
+    run_tests win32-crossprocess win32 --timeout 300 -L crossprocess
+  fi
+  if wanted win64-crossprocess; then
+    stage "tests: 64-bit Cardferry.exe, 64-bit local server"
+    run_tests win64-crossprocess win64 --timeout 300 -L crossprocess
+  fi
 fi
 exit $status

@@ -53,9 +53,10 @@ struct QuoteState {
   void Pass(const std::uint8_t* begin, const std::uint8_t* end) {
     if (begin == end) return;
     if (!atTextEnd) {
-      const void* z = std::memchr(begin, kTextEnd, static_cast<std::size_t>(end - begin));
-      if (z) {
-        const auto* textEnd = static_cast<const std::uint8_t*>(z);
+      const std::size_t n = static_cast<std::size_t>(end - begin);
+      const std::size_t at = platform::FindByte(begin, n, kTextEnd);
+      if (at < n) {
+        const std::uint8_t* textEnd = begin + at;
         bool joinedThere = joined || (textEnd != begin && line != lineStart);
         told = Told(inQuotes ^ OddQuotes(begin, textEnd), joinedThere);
         atTextEnd = true;

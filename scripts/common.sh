@@ -138,8 +138,19 @@ ensure_display() {
 start_wine() {
   stage "wine: prefix $WINEPREFIX"
   mkdir -p "$WINEPREFIX"
+  local new=0
+  [ -f "$WINEPREFIX/system.reg" ] || new=1
   (setsid wineserver -p </dev/null >/dev/null 2>&1 &)
   setsid wine wineboot -u </dev/null >"$LOGS/wineboot.log" 2>&1 || true
+  # In the first Wine session of a new prefix no activation starts a
+  # registered local server; every later session does. One restart of the
+  # Wine server makes the first activation a plain one.
+  if [ $new = 1 ]; then
+    wineserver -k >/dev/null 2>&1 || true
+    wineserver -w >/dev/null 2>&1 || true
+    (setsid wineserver -p </dev/null >/dev/null 2>&1 &)
+    setsid wine wineboot </dev/null >>"$LOGS/wineboot.log" 2>&1 || true
+  fi
   # Debian's Wine does not look in its own font folder. A copy in the prefix
   # gives the windows Wine's "MS Sans Serif", Tahoma and the title bar's
   # Marlett, with the metrics of Windows' own, instead of a Linux font.
@@ -184,30 +195,19 @@ register_inproc_servers() {
 # in-process server first).
 STANDIN_CLASS_KEY='HKCR\CLSID\{F4597127-8B84-490E-8B14-81C58E105228}'
 use_local_server() {
-  local try
-  for try in 1 2 3; do
-    "$WINE64" reg delete "$STANDIN_CLASS_KEY\InprocServer32" /f </dev/null >/dev/null 2>&1 || true
-    wine reg delete "$STANDIN_CLASS_KEY\InprocServer32" /f </dev/null >/dev/null 2>&1 || true
-    setsid wine "$1" /RegServer </dev/null >"$LOGS/regserver.log" 2>&1 \
-      || fail "could not register the local server $1"
-    first_activation && return
-    # A server that never answered stays registered in Wine until its
-    # server restarts, and every later activation fails at once.
-    printf 'the local server did not answer (try %s); Wine restarted\n' "$try"
-    restart_wine >/dev/null
-  done
-  fail "the local server $1 never answered"
+  "$WINE64" reg delete "$STANDIN_CLASS_KEY\InprocServer32" /f </dev/null >/dev/null 2>&1 || true
+  wine reg delete "$STANDIN_CLASS_KEY\InprocServer32" /f </dev/null >/dev/null 2>&1 || true
+  setsid wine "$1" /RegServer </dev/null >"$LOGS/regserver.log" 2>&1 \
+    || fail "could not register the local server $1"
 }
 
-# first_activation: one client asks for the stand-in and logs in. The first
-# activation of a local server in a new prefix also starts Wine's RPC
-# service; made here, no test waits for it, and one that hangs is given up.
-first_activation() {
-  local script=$WINEPREFIX/drive_c/cardferry-first-activation.vbs
-  printf 'Set session = CreateObject("BrennicWorkmeshSession")\r\nsession.Login\r\n' >"$script"
-  env -u POSTVANE_JOURNAL -u POSTVANE_FAIL POSTVANE_HOME='C:\cardferry-first-activation' \
-    timeout 60 setsid wine cscript //nologo 'C:\cardferry-first-activation.vbs' \
-    </dev/null >"$LOGS/first-activation.log" 2>&1
+# new_wine_prefix: the prefix made anew, as a user's first start of Wine
+# would find it, with the stand-in registered again.
+new_wine_prefix() {
+  wineserver -k >/dev/null 2>&1 || true
+  wineserver -w >/dev/null 2>&1 || true
+  rm -rf "$WINEPREFIX"
+  start_wine
 }
 
 # restore_inproc_servers SERVER: SERVER's /UnregServer, and the DLLs again.

@@ -47,13 +47,19 @@ run_tests native-fuzz native-fuzz -j "$JOBS"
 # gone in a few milliseconds); such a test is run once more.
 stage "tests: 64-bit Windows programs under Wine, in-process server"
 run_tests win64 win64 --timeout 300 --repeat until-pass:2 -LE crossprocess
-stage "tests: 32-bit Windows programs under Wine, in-process server"
-run_tests win32 win32 --timeout 300 --repeat until-pass:2 -LE crossprocess
+if [ "$RUNS_32BIT" = 1 ]; then
+  stage "tests: 32-bit Windows programs under Wine, in-process server"
+  run_tests win32 win32 --timeout 300 --repeat until-pass:2 -LE crossprocess
+else
+  stage "tests: 32-bit Windows programs: built, not run (this kernel runs no 32-bit programs)"
+fi
 # Both programs against the 64-bit local server: the usual deployment of
 # either on 64-bit Windows.
 export STANDIN_LOCAL_SERVER=$BUILD/win64/standin/postvane-standin-server.exe
 stage "tests: 64-bit Cardferry.exe, 64-bit local server"
 run_tests win64-crossprocess win64 --timeout 300 --repeat until-pass:2 -L crossprocess
-stage "tests: 32-bit Cardferry.exe, 64-bit local server"
-run_tests win32-crossprocess win32 --timeout 300 --repeat until-pass:2 -L crossprocess
+if [ "$RUNS_32BIT" = 1 ]; then
+  stage "tests: 32-bit Cardferry.exe, 64-bit local server"
+  run_tests win32-crossprocess win32 --timeout 300 --repeat until-pass:2 -L crossprocess
+fi
 exit $status

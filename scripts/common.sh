@@ -48,12 +48,32 @@ ensure_packages() {
   done
   if [ ${#missing[@]} -eq 0 ]; then
     stage "packages: all present"
+  else
+    stage "packages: installing ${missing[*]}"
+    export DEBIAN_FRONTEND=noninteractive
+    logged apt-update apt-get update -q
+    logged apt-install apt-get install -y -q --no-install-recommends "${missing[@]}"
+  fi
+  choose_wine_loader
+}
+
+# Some virtual machines' kernels run 64-bit programs only, Wine's 32-bit
+# loader among them (exec fails with "Exec format error"). There Wine runs
+# through its 64-bit loader alone: a `wine` of our own comes first on PATH,
+# the 32-bit build is built but not run, and RUNS_32BIT says so.
+export RUNS_32BIT=${RUNS_32BIT:-1}
+choose_wine_loader() {
+  if /usr/lib/wine/wine --version >/dev/null 2>&1; then
+    RUNS_32BIT=1
     return
   fi
-  stage "packages: installing ${missing[*]}"
-  export DEBIAN_FRONTEND=noninteractive
-  logged apt-update apt-get update -q
-  logged apt-install apt-get install -y -q --no-install-recommends "${missing[@]}"
+  RUNS_32BIT=0
+  local shims=$BUILD/wine64-only
+  mkdir -p "$shims"
+  printf '#!/bin/sh\nexport WINELOADER=%s\nexec %s "$@"\n' "$WINE64" "$WINE64" >"$shims/wine"
+  chmod +x "$shims/wine"
+  export WINELOADER=$WINE64 PATH=$shims:$PATH
+  stage "wine: this kernel runs no 32-bit programs; the 64-bit programs alone are run"
 }
 
 # configure_and_build NAME [cmake options...]
@@ -65,10 +85,12 @@ configure_and_build() {
 }
 
 build_windows() {
+  local wine
+  wine=$(command -v wine)
   configure_and_build win64 -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-x86_64.cmake" \
-    -DCARDFERRY_WINEPREFIX="$WINEPREFIX"
+    -DCARDFERRY_WINEPREFIX="$WINEPREFIX" -DWINE_PROGRAM="$wine"
   configure_and_build win32 -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-i686.cmake" \
-    -DCARDFERRY_WINEPREFIX="$WINEPREFIX"
+    -DCARDFERRY_WINEPREFIX="$WINEPREFIX" -DWINE_PROGRAM="$wine"
 }
 
 build_native() {
@@ -151,7 +173,7 @@ register_inproc_servers() {
       || fail "could not register the 64-bit stand-in automation server"
   fi
   dll=$BUILD/win32/standin/postvane-standin.dll
-  if [ -f "$dll" ]; then
+  if [ -f "$dll" ] && [ "$RUNS_32BIT" = 1 ]; then
     setsid wine regsvr32 /s "$dll" </dev/null >"$LOGS/regsvr32-32.log" 2>&1 \
       || fail "could not register the 32-bit stand-in automation server"
   fi

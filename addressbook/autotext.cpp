@@ -1,7 +1,5 @@
 #include "addressbook/autotext.h"
 
-#include <cstdint>
-#include <cstring>
 #include <new>
 
 #if defined(__SSE2__)
@@ -17,18 +15,9 @@ namespace {
 // and narrowed here directly, and only the rest of a text from its first
 // other character on goes through the system's conversion.
 
-#if defined(__SSE2__)
-int Load32(const char* at) {
-  int value;
-  std::memcpy(&value, at, sizeof value);
-  return value;
-}
-void Store32(char* at, int value) { std::memcpy(at, &value, sizeof value); }
-#endif
-
 // Widens the leading ASCII bytes of `text` into `wide`; answers how many.
 // Eight at a time where the processor has SSE2 (every x86-64), the last eight
-// overlapping the ones before; a text of four to seven bytes in two fours.
+// overlapping the ones before.
 std::size_t WidenAscii(const char* text, std::size_t length, wchar_t* wide) {
   std::size_t i = 0;
 #if defined(__SSE2__)
@@ -41,15 +30,6 @@ std::size_t WidenAscii(const char* text, std::size_t length, wchar_t* wide) {
       _mm_storeu_si128(reinterpret_cast<__m128i*>(wide + at), _mm_unpacklo_epi8(bytes, zero));
       i = at + 8;
       if (i == length) return length;
-    }
-  } else if (length >= 4) {
-    // The first four and the last four, which overlap below eight.
-    const __m128i head = _mm_cvtsi32_si128(Load32(text));
-    const __m128i tail = _mm_cvtsi32_si128(Load32(text + length - 4));
-    if (!(_mm_movemask_epi8(_mm_or_si128(head, tail)) & 0xF)) {
-      _mm_storel_epi64(reinterpret_cast<__m128i*>(wide), _mm_unpacklo_epi8(head, zero));
-      _mm_storel_epi64(reinterpret_cast<__m128i*>(wide + length - 4), _mm_unpacklo_epi8(tail, zero));
-      return length;
     }
   }
 #endif
@@ -67,18 +47,6 @@ std::size_t NarrowAscii(const wchar_t* text, std::size_t length, char* bytes) {
 #if defined(__SSE2__)
   const __m128i zero = _mm_setzero_si128();
   const __m128i high = _mm_set1_epi16(static_cast<short>(0xFF80));
-  if (length >= 4 && length < 8) {
-    // The first four and the last four, as with widening.
-    const __m128i units =
-        _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(text)),
-                           _mm_loadl_epi64(reinterpret_cast<const __m128i*>(text + length - 4)));
-    if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(units, high), zero)) == 0xFFFF) {
-      const __m128i packed = _mm_packus_epi16(units, zero);
-      Store32(bytes, _mm_cvtsi128_si32(packed));
-      Store32(bytes + length - 4, _mm_cvtsi128_si32(_mm_srli_si128(packed, 4)));
-      return length;
-    }
-  }
   if (length >= 8) {
     for (;;) {
       const std::size_t at = length - i >= 8 ? i : length - 8;
@@ -107,9 +75,8 @@ std::size_t BytesPerUnit(UINT codePage) {
   return ansi;
 }
 
-// The rest of AssignAnsi from the first unit that is not ASCII, at `ascii`:
-// apart, so that the ASCII path saves no registers for it.
-__attribute__((noinline)) void AssignRest(std::string& bytes, const wchar_t* text, std::size_t length,
+// The rest of AssignAnsi from the first unit that is not ASCII, at `ascii`.
+void AssignRest(std::string& bytes, const wchar_t* text, std::size_t length,
                                           std::size_t ascii, UINT codePage) {
   const wchar_t* rest = text + ascii;
   const int units = static_cast<int>(length - ascii);
@@ -140,36 +107,12 @@ std::string WideToAnsi(const wchar_t* text, std::size_t length) {
   return ansi;
 }
 
-std::size_t TextLength(const char* text) {
-#if defined(__SSE2__)
-  // Sixteen bytes at a time from the aligned block that holds the text's
-  // start: an aligned block never reaches into the next page, so reading the
-  // whole of the one that holds the NUL is safe.
-  const std::uintptr_t address = reinterpret_cast<std::uintptr_t>(text);
-  const char* block = reinterpret_cast<const char*>(address & ~std::uintptr_t{15});
-  const __m128i zero = _mm_setzero_si128();
-  auto nuls = [&zero](const char* at) {
-    return static_cast<unsigned>(
-        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_load_si128(reinterpret_cast<const __m128i*>(at)), zero)));
-  };
-  unsigned found = nuls(block) >> (address & 15);
-  if (found) return static_cast<std::size_t>(__builtin_ctz(found));
-  for (;;) {
-    block += 16;
-    found = nuls(block);
-    if (found) return static_cast<std::size_t>(block - text) + static_cast<std::size_t>(__builtin_ctz(found));
-  }
-#else
-  return std::strlen(text);
-#endif
-}
-
 void Bstr::Widen(const char* text, std::size_t length, UINT codePage) {
   const std::size_t ascii = WidenAscii(text, length, value_);
   if (ascii != length) WidenRest(text, length, ascii, codePage);
 }
 
-__attribute__((noinline)) void Bstr::WidenRest(const char* text, std::size_t length, std::size_t ascii, UINT codePage) {
+void Bstr::WidenRest(const char* text, std::size_t length, std::size_t ascii, UINT codePage) {
   const int rest = static_cast<int>(length - ascii);
   const int wide = MultiByteToWideChar(codePage, 0, text + ascii, rest, value_ + ascii, rest);
   if (wide == rest) return;  // one unit per byte, as in every single-byte code page

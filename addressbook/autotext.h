@@ -15,9 +15,6 @@ std::string WideToAnsi(const wchar_t* text, std::size_t length);
 // reusing the storage of `bytes`.
 void AssignAnsi(std::string& bytes, const wchar_t* text, std::size_t length, UINT codePage = CP_ACP);
 
-// The length of a text that ends at its NUL.
-std::size_t TextLength(const char* text);
-
 // An owned BSTR, freed on every path.
 class Bstr {
  public:
@@ -42,9 +39,8 @@ class Bstr {
   // Stores the text now held (a server may have replaced it) into `bytes`,
   // in `codePage`.
   void CopyTo(std::string& bytes, UINT codePage = CP_ACP) const {
-    // The length prefix of a BSTR, a count of bytes before its first unit, as
-    // SysStringLen reads it; a server may also have left no BSTR at all.
-    const std::size_t length = value_ ? reinterpret_cast<const UINT*>(value_)[-1] / sizeof(OLECHAR) : 0;
+    // A server may also have left no BSTR at all: SysStringLen takes that as empty.
+    const std::size_t length = SysStringLen(value_);
     if (length)
       AssignAnsi(bytes, value_, length, codePage);
     else

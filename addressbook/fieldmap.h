@@ -3,12 +3,15 @@
 // table's size: a field more is a row more.
 #pragma once
 #include <array>
+#include <cstddef>
+#include <string>
 
 #include "export/columns.h"
 
 struct FieldMapRow {
   const char* name;  // the field's name as the server knows it
   int slot;          // the record's slot that holds its value
+  std::size_t nameLength = std::char_traits<char>::length(name);  // counted once, as the program is built
 };
 
 inline constexpr std::array kFieldMap{

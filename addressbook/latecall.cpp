@@ -110,7 +110,7 @@ void LateCall(const AutoObject& object, const wchar_t* member, std::initializer_
     v = VARIANT();
     switch (arg.kind) {
       case LateArg::Kind::kText:
-        texts[i].Assign(arg.text, TextLength(arg.text), codePage);
+        texts[i].Assign(arg.text, arg.length, codePage);
         v.vt = VT_BSTR;
         v.bstrVal = texts[i].Value();
         break;

@@ -7,6 +7,7 @@
 
 #include <initializer_list>
 #include <string>
+#include <string_view>
 
 #include "addressbook/autotext.h"
 #include "addressbook/oleerror.h"
@@ -51,14 +52,15 @@ struct LateArg {
   enum class Kind { kText, kTextByRef, kInteger };
 
   // A text by value: sent as a fresh BSTR.
-  static LateArg Text(const char* text) { return {Kind::kText, text, nullptr, 0}; }
+  static LateArg Text(std::string_view text) { return {Kind::kText, text.data(), text.size(), nullptr, 0}; }
   // A text by reference: the server may change it; after a successful call
   // the variable holds what the server left there.
-  static LateArg TextRef(std::string& text) { return {Kind::kTextByRef, nullptr, &text, 0}; }
-  static LateArg Integer(int value) { return {Kind::kInteger, nullptr, nullptr, value}; }
+  static LateArg TextRef(std::string& text) { return {Kind::kTextByRef, nullptr, 0, &text, 0}; }
+  static LateArg Integer(int value) { return {Kind::kInteger, nullptr, 0, nullptr, value}; }
 
   Kind kind;
   const char* text;
+  std::size_t length;  // of text
   std::string* ref;
   int integer;
 };

@@ -12,9 +12,12 @@ bool PostToPV(fieldtyp& record, const AutoObject& book, UINT codePage) {
            &entry, codePage);
   try {
     for (const FieldMapRow& row : kFieldMap) {
+      // Fields is asked for again for every row, as the program has always
+      // spoken to the mail client: a server may hand back a fresh collection
+      // each time, and one kept from an earlier row need not take the next.
       LateCall(entry, L"Fields", {}, &collection);
       LateCall(collection, L"add",
-               {LateArg::Text(row.name), LateArg::Integer(1), LateArg::TextRef(record[row.slot])},
+               {LateArg::Text({row.name, row.nameLength}), LateArg::Integer(1), LateArg::TextRef(record[row.slot])},
                nullptr, codePage);
     }
   } catch (const EOleError&) {

@@ -16,7 +16,7 @@ OUT=$BUILD/bench-callgrind
 unset POSTVANE_JOURNAL POSTVANE_FAIL POSTVANE_DUPLICATE_BOOKS
 [ -x "$WIN/bench/convert-bench.exe" ] && [ -s "$DATA/contacts-10000/export.csv" ] \
   || fail "run bench/run.sh first: it builds the benchmarks and writes the exports"
-command -v valgrind >/dev/null || fail "valgrind is missing"
+ensure_packages valgrind
 # Wine's own loader: valgrind cannot follow the shell script that `wine` is.
 WINE64=/usr/lib/wine/wine64
 [ -x "$WINE64" ] || fail "no $WINE64"

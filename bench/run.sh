@@ -8,6 +8,8 @@
 #   bench/run.sh --quick    smaller exports and fewer runs, for a first look
 source "$(dirname "$0")/../scripts/common.sh"
 
+BENCH_PACKAGES=(valgrind)
+
 QUICK=0
 case "${1:-}" in
   --quick) QUICK=1 ;;
@@ -252,7 +254,9 @@ conversion_instructions() {
 
 # -- The run --------------------------------------------------------------------
 
-ensure_packages
+# What the benchmarks need beyond the tests' packages: callgrind for the
+# instruction counts.
+ensure_packages "${BENCH_PACKAGES[@]}"
 build
 make_exports
 trap finish EXIT

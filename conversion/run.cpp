@@ -147,6 +147,7 @@ bool ImportOutlook(RunWindow& window, ProgramState& state, const std::string& sc
   window.ShowStatus(kOpeningCaption);
   platform::TextFile scratch;
   scratch.Reset(scratchPath);
+  // Also where a failed write or close of the copy pass, left pending there, is reported.
   if (platform::IOResult() != 0) {
     window.ShowError(kCannotOpenScratch);
     return false;

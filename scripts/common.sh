@@ -38,12 +38,13 @@ PACKAGES=(cmake ninja-build g++ clang libclang-rt-14-dev googletest python3
 # Wine's 32-bit half, for the 32-bit programs: from Debian's i386 architecture.
 I386_PACKAGES=(wine32:i386)
 
+# ensure_packages [PACKAGE...]: the list above and the caller's own.
 ensure_packages() {
   local missing=()
   if ! dpkg --print-foreign-architectures | grep -qx i386; then
     dpkg --add-architecture i386
   fi
-  for p in "${PACKAGES[@]}" "${I386_PACKAGES[@]}"; do
+  for p in "${PACKAGES[@]}" "${I386_PACKAGES[@]}" "$@"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
   done
   if [ ${#missing[@]} -eq 0 ]; then

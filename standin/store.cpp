@@ -76,10 +76,19 @@ std::shared_ptr<Store> Store::Open(const std::wstring& folder, std::wstring& why
   std::shared_ptr<Store> store;
   if (file != INVALID_HANDLE_VALUE) {
     store.reset(new Store(key, file));
-    if (store->LockAndCatchUp())
+    if (store->LockAndCatchUp()) {
+      LARGE_INTEGER size;
+      bool shared = GetFileSizeEx(file, &size) && store->Share(size.QuadPart, why);
+      // The file ends inside a line that a dying writer left.
+      store->needsLineEnd_ = shared && size.QuadPart > store->end_;
       store->Unlock();
-    else
+      if (!shared) {
+        if (why.empty()) why = L"Cannot open the Postvane store \"" + path + L"\"";
+        return nullptr;
+      }
+    } else {
       store.reset();
+    }
   }
   if (!store) {
     why = L"Cannot open the Postvane store \"" + path + L"\"";
@@ -89,7 +98,35 @@ std::shared_ptr<Store> Store::Open(const std::wstring& folder, std::wstring& why
   return store;
 }
 
-Store::~Store() { CloseHandle(file_); }
+Store::~Store() {
+  if (shared_) UnmapViewOfFile(shared_);
+  if (section_) CloseHandle(section_);
+  CloseHandle(file_);
+}
+
+bool Store::Share(LONGLONG size, std::wstring& why) {
+  // Named after the store's full path, so that every process that opens it
+  // meets the same one; it lives while one of them holds it.
+  unsigned long long hash = 14695981039346656037ull;  // FNV-1a
+  for (wchar_t c : key_) hash = (hash ^ static_cast<unsigned>(c)) * 1099511628211ull;
+  wchar_t name[64];
+  wsprintfW(name, L"Local\\PostvaneStore-%08lx%08lx", static_cast<unsigned long>(hash >> 32),
+            static_cast<unsigned long>(hash & 0xffffffffu));
+  section_ = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, sizeof(Shared), name);
+  if (section_)
+    shared_ = static_cast<Shared*>(MapViewOfFile(section_, FILE_MAP_READ | FILE_MAP_WRITE, 0, 0, sizeof(Shared)));
+  if (!shared_) {
+    why = L"Cannot share the Postvane store with other programs";
+    return false;
+  }
+  // A new one starts at zero; one that others hold is never behind what
+  // they wrote, but the file may hold more from processes gone since.
+  for (LONGLONG seen = shared_->end; seen < size;)
+    seen = InterlockedCompareExchange64(&shared_->end, size, seen);
+  for (LONG seen = shared_->lastEntry; seen < lastEntry_;)
+    seen = InterlockedCompareExchange(&shared_->lastEntry, lastEntry_, seen);
+  return true;
+}
 
 bool Store::LockAndCatchUp() {
   OVERLAPPED at = {};
@@ -103,23 +140,21 @@ bool Store::LockAndCatchUp() {
   }
   std::vector<char> buffer;
   std::string pending;  // the start of a line cut by the end of a chunk
-  while (end_ < size.QuadPart) {
+  LONGLONG read = end_;
+  while (read < size.QuadPart) {
     if (buffer.empty()) buffer.resize(1 << 20);
-    LONGLONG left = size.QuadPart - end_;
+    LONGLONG left = size.QuadPart - read;
     DWORD want = left < static_cast<LONGLONG>(buffer.size()) ? static_cast<DWORD>(left)
                                                             : static_cast<DWORD>(buffer.size());
     OVERLAPPED from = {};
-    from.Offset = static_cast<DWORD>(end_);
-    from.OffsetHigh = static_cast<DWORD>(end_ >> 32);
+    from.Offset = static_cast<DWORD>(read);
+    from.OffsetHigh = static_cast<DWORD>(read >> 32);
     DWORD got = 0;
     if (!ReadFile(file_, buffer.data(), want, &got, &from) || got == 0) {
       Unlock();
       return false;
     }
-    end_ += got;
-    // A last line without its end was cut short by a dying writer; it is
-    // ignored, and the next line starts on a line of its own.
-    needsLineEnd_ = buffer[got - 1] != '\n';
+    read += got;
     const char* p = buffer.data();
     const char* end = p + got;
     while (p < end) {
@@ -138,6 +173,10 @@ bool Store::LockAndCatchUp() {
       p = lineEnd + 1;
     }
   }
+  // A last line without its end is still being appended, or was cut short
+  // by a dying writer: it is read again at the next look, and ignored if it
+  // never ends.
+  end_ = read - static_cast<LONGLONG>(pending.size());
   return true;
 }
 
@@ -149,6 +188,9 @@ void Store::Unlock() {
 }
 
 void Store::LoadLine(const char* begin, const char* end) {
+  // A place that another process claimed and has not yet written reads as
+  // zero bytes, in front of the line after it.
+  while (begin < end && *begin == '\0') ++begin;
   static const char kField[] = "{\"op\":\"field\"";
   // Fields are most of the store and say nothing about books or ids.
   if (end - begin >= static_cast<long>(sizeof kField - 1) &&
@@ -174,15 +216,15 @@ void Store::LoadLine(const char* begin, const char* end) {
 bool Store::WriteLine() {
   line_ += '\n';
   if (needsLineEnd_) line_.insert(0, 1, '\n');
+  LONGLONG end = InterlockedExchangeAdd64(&shared_->end, static_cast<LONGLONG>(line_.size()));
   OVERLAPPED at = {};
-  at.Offset = static_cast<DWORD>(end_);
-  at.OffsetHigh = static_cast<DWORD>(end_ >> 32);
+  at.Offset = static_cast<DWORD>(end);
+  at.OffsetHigh = static_cast<DWORD>(end >> 32);
   DWORD written = 0;
   bool ok = WriteFile(file_, line_.data(), static_cast<DWORD>(line_.size()), &written, &at) &&
             written == line_.size();
   // A write that stopped part-way, e.g. on a full disk, left the file inside
-  // a line; the next line then starts on a line of its own.
-  end_ += written;
+  // a line; this process's next line then starts on a line of its own.
   if (written > 0) needsLineEnd_ = line_[written - 1] != '\n';
   return ok;
 }
@@ -219,33 +261,26 @@ long Store::AddBook(Text name, bool duplicate, bool& exists) {
 
 long Store::AddEntry(long book, Text display, Text email) {
   std::lock_guard<std::mutex> lock(mutex_);
-  if (!LockAndCatchUp()) return 0;
-  long id = lastEntry_ + 1;
+  // An id that failed to be written is not used again.
+  long id = InterlockedIncrement(&shared_->lastEntry);
   line_ = "{\"op\":\"entry\"";
   AppendNumber(line_, "book", book);
   AppendNumber(line_, "entry", id);
   AppendText(line_, "display", display);
   AppendText(line_, "email", email);
   line_ += '}';
-  bool written = WriteLine();
-  Unlock();
-  if (!written) return 0;
-  lastEntry_ = id;
-  return id;
+  return WriteLine() ? id : 0;
 }
 
 bool Store::AddField(long entry, Text name, long kind, Text value) {
   std::lock_guard<std::mutex> lock(mutex_);
-  if (!LockAndCatchUp()) return false;
   line_ = "{\"op\":\"field\"";
   AppendNumber(line_, "entry", entry);
   AppendText(line_, "name", name);
   AppendNumber(line_, "kind", kind);
   AppendText(line_, "value", value);
   line_ += '}';
-  bool written = WriteLine();
-  Unlock();
-  return written;
+  return WriteLine();
 }
 
 }  // namespace standin

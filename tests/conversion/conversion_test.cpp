@@ -14,21 +14,18 @@
 #include "tests/support/exportkinds.h"
 #include "tests/support/files.h"
 #include "tests/support/outlook.h"
+#include "tests/support/usertexts.h"
 
 namespace {
 
 using namespace column;
 
 const std::vector<std::string> kCompleteRunCaptions = {
-    "Removing embedded CR/LF pairs, please wait.", "Closing temp file",
-    "Preparing to import, please wait.",           "Opening temp file.",
-    "Converting to Postvane, please wait.",        "&Convert"};
+    usertext::kRemoving,    usertext::kClosingTemp, usertext::kPreparing,
+    usertext::kOpeningTemp, usertext::kPosting,     usertext::kDone};
 
-const char* const kFieldNames[kFieldCount] = {
-    "Title",   "First Name",          "Last Name",    "Organization",          "Department",
-    "Address", "City",                "State",        "ZIP Code",              "Country",
-    "Office Phone Number", "Phone Number", "Fax Number", "Cellular Phone Number", "Employee ID",
-    "Home Phone Number", "Mail Stop"};
+using usertext::kFieldNames;
+static_assert(usertext::kFieldNameCount == kFieldCount, "a field name for every row of the field table");
 
 std::string Export(const std::vector<std::string>& contactLines, bool withDirectoryServer = true) {
   std::string bytes = OutlookHeader(withDirectoryServer) + "\r\n";
@@ -76,7 +73,7 @@ TEST_F(Conversion, PostsEachContactWithItsNameAddressAndFields) {
 
   EXPECT_TRUE(run.boxes.empty());
   EXPECT_FALSE(run.closeRequested);
-  EXPECT_EQ(run.finalCaption, "&Convert");
+  EXPECT_EQ(run.finalCaption, usertext::kDone);
   std::vector<StoredEntry> entries = h.StoreNow().EntriesOf("from Outlook");
   ASSERT_EQ(entries.size(), 2u);
 
@@ -209,7 +206,7 @@ TEST_F(Conversion, SkipsShortLinesAndNeverPostsTheHeader) {
                       "\"Mr\",\"Al\",\"\",\"Bob\",\"\"\r\n" +     // 21 bytes
                       "\"\",\"Cyd\",\"\",\"Dorn\",\"\"";
   RunOutcome run = h.Convert(WriteExport(bytes));
-  EXPECT_EQ(run.finalCaption, "&Convert");
+  EXPECT_EQ(run.finalCaption, usertext::kDone);
   std::vector<StoredEntry> entries = h.StoreNow().EntriesOf("from Outlook");
   ASSERT_EQ(entries.size(), 2u);
   EXPECT_EQ(entries[0].display, "Mr Al Bob");
@@ -311,15 +308,15 @@ TEST_P(ConversionEnds, ShowsItsMessageAndStopsThere) {
 INSTANTIATE_TEST_SUITE_P(
     Automation, ConversionEnds,
     testing::Values(
-        EarlyEnd{"creation", "factory.create=error", "Unable to create OLE link to Postvane!", true, false},
-        EarlyEnd{"login", "session.Login=error", "Unable to access Postvane!", true, false},
-        EarlyEnd{"login_hr", "session.Login=hr:80004005", "Unable to access Postvane!", true, false},
+        EarlyEnd{"creation", "factory.create=error", usertext::kNoSession, true, false},
+        EarlyEnd{"login", "session.Login=error", usertext::kNoLogin, true, false},
+        EarlyEnd{"login_hr", "session.Login=hr:80004005", usertext::kNoLogin, true, false},
         EarlyEnd{"book_add_and_item", "books.Add=error,books.item=error",
-                 "Unable to access or create address book!", true, false},
+                 usertext::kNoBook, true, false},
         EarlyEnd{"books_twice", "account.AddressBooks=unknown",
-                 "Unable to access or create address book!", true, false},
+                 usertext::kNoBook, true, false},
         EarlyEnd{"root_not_object", "session.RootAccount=notobject",
-                 "Unable to access or create address book!", true, false}),
+                 usertext::kNoBook, true, false}),
     [](const testing::TestParamInfo<EarlyEnd>& info) { return std::string(info.param.name); });
 
 TEST_F(Conversion, BookCreationRefusedFallsBackToLookUpSilently) {
@@ -328,7 +325,7 @@ TEST_F(Conversion, BookCreationRefusedFallsBackToLookUpSilently) {
   h.SetFaults("books.Add=error");
   RunOutcome run = h.Convert(path);
   EXPECT_TRUE(run.boxes.empty());
-  EXPECT_EQ(run.finalCaption, "&Convert");
+  EXPECT_EQ(run.finalCaption, usertext::kDone);
   EXPECT_EQ(h.StoreNow().EntriesOf("from Outlook").size(), 2u);
 }
 
@@ -357,7 +354,7 @@ TEST_F(Conversion, ExportThatCannotBeOpenedChangesNothing) {
     RunOutcome run = h.Convert(c.path);
     ASSERT_EQ(run.boxes.size(), 1u);
     EXPECT_EQ(run.boxes[0].caption, "Error");
-    EXPECT_EQ(run.boxes[0].text, "Unable to open import file.");
+    EXPECT_EQ(run.boxes[0].text, usertext::kCannotOpenExport);
     EXPECT_FALSE(run.closeRequested);
     EXPECT_TRUE(run.captions.empty());
   }
@@ -370,7 +367,7 @@ TEST_F(Conversion, ScratchFileThatCannotBeCreatedEndsTheProgram) {
   ASSERT_TRUE(CreateDirectoryA(h.Path("pvcnvt.cvt").c_str(), nullptr));
   RunOutcome run = h.Convert(path);
   ASSERT_EQ(run.boxes.size(), 1u);
-  EXPECT_EQ(run.boxes[0].text, "Unable to create output file!");
+  EXPECT_EQ(run.boxes[0].text, usertext::kCannotCreateScratch);
   EXPECT_TRUE(run.closeRequested);
   EXPECT_TRUE(run.captions.empty());
   EXPECT_TRUE(h.StoreNow().entries.empty());
@@ -382,7 +379,7 @@ TEST_F(Conversion, ExportNamedLikeTheScratchFileIsNeverOverwritten) {
   std::string otherSpelling = h.folder() + "\\.\\PVCNVT.CVT";
   RunOutcome run = h.Convert(otherSpelling);
   ASSERT_EQ(run.boxes.size(), 1u);
-  EXPECT_EQ(run.boxes[0].text, "Unable to create output file!");
+  EXPECT_EQ(run.boxes[0].text, usertext::kCannotCreateScratch);
   EXPECT_TRUE(run.closeRequested);
   EXPECT_TRUE(h.StoreNow().entries.empty());
   (void)path;  // its bytes are checked on tear-down
@@ -394,7 +391,7 @@ TEST_F(Conversion, ReadOnlyExportIsConverted) {
   RunOutcome run = h.Convert(path);
   SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
   EXPECT_TRUE(run.boxes.empty());
-  EXPECT_EQ(run.finalCaption, "&Convert");
+  EXPECT_EQ(run.finalCaption, usertext::kDone);
   EXPECT_EQ(h.StoreNow().EntriesOf("from Outlook").size(), 1u);
 }
 
@@ -417,7 +414,7 @@ TEST_F(Conversion, ScratchPathLongerThan259CharactersIsNeverCutShort) {
 
   RunOutcome run = h.Convert(path);
   ASSERT_EQ(run.boxes.size(), 1u);
-  EXPECT_EQ(run.boxes[0].text, "Unable to create output file!");
+  EXPECT_EQ(run.boxes[0].text, usertext::kCannotCreateScratch);
   EXPECT_TRUE(run.closeRequested);
   EXPECT_TRUE(h.StoreNow().entries.empty());
 
@@ -438,7 +435,7 @@ TEST_F(Conversion, RootAccountFailureGoesToTheExceptionBox) {
   h.SetFaults("session.RootAccount=error");
   RunOutcome run = h.Convert(WriteExport(Export({SimpleContact("Ann", "Lee")})));
   ASSERT_EQ(run.boxes.size(), 1u);
-  EXPECT_EQ(run.boxes[0].caption, "Cardferry");
+  EXPECT_EQ(run.boxes[0].caption, usertext::kException);
   EXPECT_TRUE(run.boxes[0].errorIcon);
   EXPECT_FALSE(run.boxes[0].text.empty());
   EXPECT_EQ(run.boxes[0].text.back(), '.');
@@ -453,9 +450,9 @@ TEST_F(Conversion, EntryRefusedOnTheThirdContactStopsTheImport) {
                                          SimpleContact("C", "Three"), SimpleContact("D", "Four")}));
   RunOutcome run = h.Convert(path);
   ASSERT_EQ(run.boxes.size(), 1u);
-  EXPECT_EQ(run.boxes[0].caption, "Cardferry");
+  EXPECT_EQ(run.boxes[0].caption, usertext::kException);
   EXPECT_FALSE(run.closeRequested);
-  EXPECT_EQ(run.finalCaption, "Converting to Postvane, please wait.");
+  EXPECT_EQ(run.finalCaption, usertext::kPosting);
   EXPECT_TRUE(h.FormBusy());
   std::vector<StoredEntry> entries = h.StoreNow().EntriesOf("from Outlook");
   ASSERT_EQ(entries.size(), 2u);
@@ -484,9 +481,9 @@ TEST_F(Conversion, RefusedFieldEndsThatEntrysFieldsAndIsReportedAtTheEnd) {
   ASSERT_EQ(run.boxes.size(), 1u);
   EXPECT_EQ(run.boxes[0].caption, "Warning");
   EXPECT_TRUE(run.boxes[0].warningIcon);
-  EXPECT_EQ(run.boxes[0].text, "1 entry was created without all its fields: the mail client refused a field.");
-  EXPECT_EQ(run.captions.back(), "&Convert") << "the box came before the caption was back";
-  EXPECT_EQ(run.finalCaption, "&Convert");
+  EXPECT_EQ(run.boxes[0].text, usertext::kOneIncomplete);
+  EXPECT_EQ(run.captions.back(), usertext::kDone) << "the box came before the caption was back";
+  EXPECT_EQ(run.finalCaption, usertext::kDone);
   std::vector<StoredEntry> entries = h.StoreNow().EntriesOf("from Outlook");
   ASSERT_EQ(entries.size(), 2u);
   std::vector<std::string> firstNames;
@@ -533,7 +530,7 @@ TEST_F(Conversion, ServerErrorsReachTheExceptionBoxAsTheirText) {
     h.SetFaults(c.faults);
     RunOutcome run = h.Convert(path);
     ASSERT_EQ(run.boxes.size(), 1u);
-    EXPECT_EQ(run.boxes[0].caption, "Cardferry");
+    EXPECT_EQ(run.boxes[0].caption, usertext::kException);
     EXPECT_EQ(run.boxes[0].text, c.shown);
   }
 }
@@ -602,13 +599,13 @@ INSTANTIATE_TEST_SUITE_P(
     Files, DiskFaultDuringARun,
     testing::Values(
         DiskFault{"export_read", [](DiskFaults& d) { d.FailRead("contacts.csv", 2); },
-                  "Unable to open file pvcnvt.cvt.", "Opening temp file.", false},
+                  usertext::kCannotOpenScratch, usertext::kOpeningTemp, false},
         DiskFault{"scratch_open", [](DiskFaults& d) { d.FailOpenForReading("pvcnvt.cvt"); },
-                  "Unable to open file pvcnvt.cvt.", "Opening temp file.", false},
+                  usertext::kCannotOpenScratch, usertext::kOpeningTemp, false},
         DiskFault{"header_read", [](DiskFaults& d) { d.FailRead("pvcnvt.cvt", 1); },
-                  "Unable to read file pvcnvt.cvt.", "Opening temp file.", false},
+                  usertext::kCannotReadScratch, usertext::kOpeningTemp, false},
         DiskFault{"contact_lines_read", [](DiskFaults& d) { d.FailRead("pvcnvt.cvt", 2); },
-                  "Unable to read file pvcnvt.cvt.", "Converting to Postvane, please wait.", true}),
+                  usertext::kCannotReadScratch, usertext::kPosting, true}),
     [](const testing::TestParamInfo<DiskFault>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -12,11 +12,13 @@
 
 #include "addressbook/fieldmap.h"
 #include "tests/crossprocess/localserver.h"
+#include "tests/faults/conversation_cases.h"
 #include "tests/faults/driven.h"
 #include "tests/support/files.h"
 #include "tests/support/json.h"
 #include "tests/support/outlook.h"
 #include "tests/support/store.h"
+#include "tests/support/usertexts.h"
 
 namespace crossprocess {
 namespace {
@@ -25,12 +27,8 @@ using faults::Box;
 using faults::DrivenProgram;
 using faults::RunEnd;
 
-const char kDone[] = "&Convert";
-const char* const kFieldNames[kFieldCount] = {
-    "Title",   "First Name",          "Last Name",    "Organization",          "Department",
-    "Address", "City",                "State",        "ZIP Code",              "Country",
-    "Office Phone Number", "Phone Number", "Fax Number", "Cellular Phone Number", "Employee ID",
-    "Home Phone Number", "Mail Stop"};
+using usertext::kDone;
+using usertext::kFieldNames;
 
 class CrossProcess : public testing::Test {
  protected:
@@ -254,71 +252,27 @@ TEST_F(CrossProcess, ClickSentWhileACallIsOutStartsNoSecondRun) {
   EXPECT_EQ(program.StoreNow().EntriesOf("from Outlook").size(), 2u);
 }
 
-// Each call failing on its first and on a later call, as the in-process
-// fault tests run them; the program must show and do the same when the
-// server is a program of its own.
-const Box kNoSession{"Error", "Unable to create OLE link to Postvane!"};
-const Box kNoLogin{"Error", "Unable to access Postvane!"};
-const Box kNoBook{"Error", "Unable to access or create address book!"};
-Box Escaped(const char* text) { return {"Cardferry", text}; }
-const Box kUnspecified = Escaped("Call failed.");
-const Box kNotAnObject = Escaped("Variant does not reference an automation object.");
-// At the end of a run that left an entry without all its fields.
-const Box kOneIncomplete{"Warning", "1 entry was created without all its fields: the mail client refused a field."};
-
-struct Case {
-  const char* name;
-  const char* faults;
-  int runs;
-  std::vector<Box> boxes;
-  bool closes;
-  const char* caption;
-  std::vector<const char*> entries;  // first name and number of fields, "all" for every one
-  bool duplicateBooks = false;
-};
-
-void PrintTo(const Case& c, std::ostream* os) { *os << c.faults; }
-
-// "Ann:all" for an entry with every field of the field table, else "Ann:"
-// and the number of its fields.
-std::string Summary(const StoredEntry& e) {
-  std::string first = e.display.substr(1, e.display.find(' ', 1) - 1);
-  if (e.fields.size() == kFieldCount) return first + ":all";
-  return first + ":" + std::to_string(e.fields.size());
+// Calls failing on their first and on a later call, rows of the in-process
+// fault table: the program must show and do the same when the server is a
+// program of its own. The test's own hold on the server is the first
+// creation of the session object, so the program's creations count one on.
+std::vector<faults::Case> CrossProcessCases() {
+  std::vector<faults::Case> cases;
+  for (const char* name :
+       {"create_first_error", "create_second_hr", "login_first_error", "login_second_unknown",
+        "root_first_hr", "root_second_error", "books_first_error", "books_third_notobject",
+        "add_book_first_notobject", "add_book_second_error", "item_first_error", "item_second_hr",
+        "entries_first_error", "entries_third_hr", "entry_add_first_unknown",
+        "entry_add_third_notobject", "fields_first_error", "fields_later_hr",
+        "field_add_first_error", "field_add_later_unknown"})
+    cases.push_back(faults::ShiftCreations(faults::ConversationCaseNamed(name), 1));
+  return cases;
 }
 
-#define ABC "Ann:all", "Bob:all", "Cy:all"
-// clang-format off
-const Case kCases[] = {
-  // The test's own hold on the server is the first creation.
-  {"create_first",  "factory.create#2=error", 1, {kNoSession}, true, "", {}},
-  {"create_second", "factory.create#3=hr:80004005", 2, {kNoSession}, true, "", {ABC}},
-  {"login_first",   "session.Login#1=error", 1, {kNoLogin}, true, "", {}},
-  {"login_second",  "session.Login#2=unknown", 2, {kNoLogin}, true, "", {ABC}},
-  {"root_first",    "session.RootAccount#1=hr:80004005", 2, {kUnspecified}, false, kDone, {ABC}},
-  {"root_second",   "session.RootAccount#2=error", 3, {Escaped("The server refused RootAccount.")}, false, kDone, {ABC, ABC}},
-  {"books_first",   "account.AddressBooks#1=error", 1, {kNoBook}, true, "", {}},
-  {"books_third",   "account.AddressBooks#3=notobject", 2, {kNoBook}, true, "", {ABC}},
-  {"add_book_first",  "books.Add#1=notobject", 2, {kNotAnObject}, false, kDone, {ABC}},
-  {"add_book_second", "books.Add#2=error", 2, {}, false, kDone, {ABC, ABC}, true},
-  {"item_first",    "books.item#1=error", 2, {kNoBook}, true, "", {ABC}},
-  {"item_second",   "books.item#2=hr:80004005", 3, {kNoBook}, true, "", {ABC, ABC}},
-  {"entries_first", "book.AddressBookEntries#1=error", 2, {Escaped("The server refused AddressBookEntries.")}, false, kDone, {ABC}},
-  {"entries_third", "book.AddressBookEntries#3=hr:80004005", 2, {kUnspecified}, false, kDone, {"Ann:all", "Bob:all", ABC}},
-  {"entry_add_first", "entries.Add#1=unknown", 2, {Escaped("Method 'Add' not supported by automation object.")}, false, kDone, {ABC}},
-  {"entry_add_third", "entries.Add#3=notobject", 1, {kOneIncomplete}, false, kDone, {"Ann:all", "Bob:all", "Cy:0"}},
-  {"fields_first",  "entry.Fields#1=error", 1, {kOneIncomplete}, false, kDone, {"Ann:0", "Bob:all", "Cy:all"}},
-  {"fields_later",  "entry.Fields#20=hr:80004005", 1, {kOneIncomplete}, false, kDone, {"Ann:all", "Bob:2", "Cy:all"}},
-  {"field_add_first", "fields.add#1=error", 1, {kOneIncomplete}, false, kDone, {"Ann:0", "Bob:all", "Cy:all"}},
-  {"field_add_later", "fields.add#20=unknown", 1, {kOneIncomplete}, false, kDone, {"Ann:all", "Bob:2", "Cy:all"}},
-};
-// clang-format on
-#undef ABC
-
-class CrossProcessFault : public CrossProcess, public testing::WithParamInterface<Case> {};
+class CrossProcessFault : public CrossProcess, public testing::WithParamInterface<faults::Case> {};
 
 TEST_P(CrossProcessFault, EndsAsInProcess) {
-  const Case& c = GetParam();
+  const faults::Case& c = GetParam();
   const std::string exportBytes = faults::ContactsExport({"Ann", "Bob", "Cy"});
   WriteBytes(exportPath_, exportBytes);
   DrivenProgram program(folder_, c.faults, c.duplicateBooks);
@@ -327,27 +281,16 @@ TEST_P(CrossProcessFault, EndsAsInProcess) {
     // One server for every run of the program, so that "#n" counts across runs.
     ServerHold hold;
     ASSERT_EQ(hold.Result(), S_OK);
-    std::vector<Box> boxes;
-    RunEnd last = program.ConvertRuns(exportPath_, c.runs, boxes);
-    ASSERT_FALSE(HasFailure());
-    EXPECT_EQ(boxes, c.boxes);
-    EXPECT_EQ(last.programEnded, c.closes);
-    if (!c.closes) {
-      EXPECT_EQ(last.caption, c.caption);
-    }
-    DWORD exitCode = 1;
-    ASSERT_TRUE(program.Close(&exitCode));
-    EXPECT_EQ(exitCode, 0u);
+    faults::ExpectRunsAsCase(program, c, exportPath_, __FILE__, __LINE__);
+    if (HasFatalFailure()) return;
   }
   ExpectServersEndClean(program);
   EXPECT_EQ(ReadBytes(exportPath_), exportBytes);
-  std::vector<std::string> entries;
-  for (const StoredEntry& e : program.StoreNow().EntriesOf("from Outlook")) entries.push_back(Summary(e));
-  EXPECT_EQ(entries, std::vector<std::string>(c.entries.begin(), c.entries.end()));
+  faults::ExpectStoreAsCase(program.StoreNow(), c, __FILE__, __LINE__);
 }
 
-INSTANTIATE_TEST_SUITE_P(EachCall, CrossProcessFault, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(EachCall, CrossProcessFault, testing::ValuesIn(CrossProcessCases()),
+                         [](const testing::TestParamInfo<faults::Case>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace crossprocess

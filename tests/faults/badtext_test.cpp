@@ -13,6 +13,7 @@
 #include "tests/support/files.h"
 #include "tests/support/json.h"
 #include "tests/support/outlook.h"
+#include "tests/support/usertexts.h"
 
 namespace faults {
 namespace {
@@ -68,7 +69,7 @@ TEST(BadText, IsPostedAsTheConversionGaveIt) {
     RunEnd run = program.Convert(exportPath);
     ASSERT_FALSE(run.timedOut);
     EXPECT_TRUE(run.boxes.empty());
-    EXPECT_EQ(run.caption, "&Convert");
+    EXPECT_EQ(run.caption, usertext::kDone);
     DWORD exitCode = 1;
     ASSERT_TRUE(program.Close(&exitCode));
     EXPECT_EQ(exitCode, 0u);

@@ -14,13 +14,14 @@
 #include "tests/faults/driven.h"
 #include "tests/support/files.h"
 #include "tests/support/outlook.h"
+#include "tests/support/usertexts.h"
 
 namespace faults {
 namespace {
 
 using namespace column;
 
-const char kDone[] = "&Convert";
+using usertext::kDone;
 
 // Folders on the small file systems that small_disks.sh mounts.
 std::string SmallDisk(const char* name) {
@@ -153,12 +154,12 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         // The scratch file cannot be created beside an export on a read-only
         // file system: the program ends.
-        SmallDiskCase{"readonly", "readonly", 0, 0, {"Error", "Unable to create output file!"}, true,
+        SmallDiskCase{"readonly", "readonly", 0, 0, {usertext::kError, usertext::kCannotCreateScratch}, true,
                       "", false},
         // About 150 KiB on a 256 KiB disk: the scratch copy runs out of room.
         // The failed write is found by the test after the scratch file is opened.
-        SmallDiskCase{"full", "full", 560, 140 * 1024, {"Error", "Unable to open file pvcnvt.cvt."},
-                      false, "Opening temp file.", true}),
+        SmallDiskCase{"full", "full", 560, 140 * 1024, {usertext::kError, usertext::kCannotOpenScratch},
+                      false, usertext::kOpeningTemp, true}),
     [](const testing::TestParamInfo<SmallDiskCase>& info) { return std::string(info.param.name); });
 
 // A device, a pipe or a folder typed into the file name box: the run is
@@ -178,7 +179,7 @@ TEST_F(FileFault, DeviceOrFolderAsTheExportIsRefusedAtOnce) {
     SCOPED_TRACE(path);
     RunEnd refused = program.Convert(path, 20000);
     ASSERT_FALSE(refused.timedOut) << "the program hangs";
-    EXPECT_EQ(refused.boxes, (std::vector<Box>{{"Error", "Unable to open import file."}}));
+    EXPECT_EQ(refused.boxes, (std::vector<Box>{{usertext::kError, usertext::kCannotOpenExport}}));
     EXPECT_FALSE(refused.programEnded);
     EXPECT_EQ(refused.caption, kDone);
   }
@@ -217,7 +218,7 @@ TEST_P(ExportGoneBetweenRuns, RunIsRefusedAndTheWindowStaysUsable) {
   }
   RunEnd refused = program.Convert(exportPath);
   ASSERT_FALSE(refused.timedOut);
-  EXPECT_EQ(refused.boxes, (std::vector<Box>{{"Error", "Unable to open import file."}}));
+  EXPECT_EQ(refused.boxes, (std::vector<Box>{{usertext::kError, usertext::kCannotOpenExport}}));
   EXPECT_FALSE(refused.programEnded);
   EXPECT_EQ(refused.caption, kDone);
 

@@ -7,6 +7,7 @@
 #include "platform/forms.h"
 #include "tests/window/boxwatcher.h"
 #include "tests/window/formfixture.h"
+#include "tests/support/usertexts.h"
 
 namespace windowtest {
 namespace {
@@ -30,15 +31,15 @@ class ErrorBoxClosing : public ::testing::TestWithParam<Answer> {};
 TEST_P(ErrorBoxClosing, ShowsTitleIconTextAndOneOkThenReturnsOnceClosed) {
   MainWindow window;
   BoxWatcher watcher(GetParam());
-  forms::ShowErrorBox("Unable to open import file.");
+  forms::ShowErrorBox(usertext::kCannotOpenExport);
 
   // Back here only once the box is gone.
   EXPECT_TRUE(ProcessDialogs().empty());
   std::vector<SeenBox> boxes = watcher.Boxes();
   ASSERT_EQ(boxes.size(), 1u);
   const SeenBox& box = boxes[0];
-  EXPECT_EQ(box.caption, "Error");
-  EXPECT_EQ(box.text, "Unable to open import file.");
+  EXPECT_EQ(box.caption, usertext::kError);
+  EXPECT_EQ(box.text, usertext::kCannotOpenExport);
   EXPECT_TRUE(box.errorIcon);
   EXPECT_EQ(box.buttons, 1);
   EXPECT_TRUE(box.okIsDefault);
@@ -82,7 +83,7 @@ TEST_P(ExceptionBox, ShowsTheMessageUnderTheTitleAndTheWindowGoesOn) {
   int clicks = 0;
   window.form().Button1.OnClick = [&](forms::TControl*) {
     ++clicks;
-    window.form().Button1.SetText("Converting to Postvane, please wait.");
+    window.form().Button1.SetText(usertext::kPosting);
     GetParam().raise();
     window.form().Button1.SetText("not reached");
   };
@@ -102,7 +103,7 @@ TEST_P(ExceptionBox, ShowsTheMessageUnderTheTitleAndTheWindowGoesOn) {
   Pump();
   EXPECT_TRUE(IsWindow(window.hwnd()));
   EXPECT_TRUE(IsWindowEnabled(window.hwnd()));
-  EXPECT_EQ(WindowText(button), "Converting to Postvane, please wait.");
+  EXPECT_EQ(WindowText(button), usertext::kPosting);
   SendMessageA(button, BM_CLICK, 0, 0);
   EXPECT_EQ(clicks, 2);
   EXPECT_EQ(watcher.Boxes().size(), 2u);

@@ -17,6 +17,7 @@
 #include "tests/window/dialoguser.h"
 #include "tests/window/formfixture.h"
 #include "tests/window/program.h"
+#include "tests/support/usertexts.h"
 
 namespace windowtest {
 namespace {
@@ -24,9 +25,8 @@ namespace {
 using namespace column;
 
 const std::vector<std::string> kRunCaptions = {
-    "Removing embedded CR/LF pairs, please wait.", "Closing temp file",
-    "Preparing to import, please wait.",           "Opening temp file.",
-    "Converting to Postvane, please wait.",        "&Convert"};
+    usertext::kRemoving,    usertext::kClosingTemp, usertext::kPreparing,
+    usertext::kOpeningTemp, usertext::kPosting,     usertext::kDone};
 
 // A folder with a two-contact export, and the stand-in's profile and journal
 // in it. No run changes the export.
@@ -175,7 +175,7 @@ TEST(AfterARun, AltCRunsAgainAndOpenStartsInTheProgramsFolder) {
   SetWindowTextA(f.Edit1.Handle(), place.Export().c_str());
   BoxWatcher watcher;
   SendMessageA(f.Button1.Handle(), BM_CLICK, 0, 0);
-  EXPECT_EQ(WindowText(f.Button1.Handle()), "&Convert");
+  EXPECT_EQ(WindowText(f.Button1.Handle()), usertext::kDone);
   EXPECT_EQ(place.Entries(), 2u);
 
   {
@@ -215,7 +215,7 @@ TEST(ProgramRun, ConvertsThenClosesWithExitCodeZeroLeavingTheScratchFile) {
     GetWindowTextA(parts[1], text, sizeof text);  // read without asking the busy program
     return std::string(text);
   };
-  ASSERT_TRUE(WaitFor([&] { return caption() == "&Convert"; })) << "stopped at " << caption();
+  ASSERT_TRUE(WaitFor([&] { return caption() == usertext::kDone; })) << "stopped at " << caption();
   EXPECT_TRUE(watcher.Boxes().empty());
   EXPECT_EQ(place.Entries(), 2u);
 

@@ -7,6 +7,7 @@
 #include "platform/forms.h"
 #include "tests/window/boxwatcher.h"
 #include "tests/window/formfixture.h"
+#include "tests/support/usertexts.h"
 
 namespace windowtest {
 namespace {
@@ -65,7 +66,7 @@ TEST(MainWindow, ComponentsAsLaidOutInTabOrder) {
   };
   const Expected expected[] = {
       {"Edit", {40, 32, 345, 21}, "", true},
-      {"Button", {56, 248, 345, 25}, "&Convert File", true},
+      {"Button", {56, 248, 345, 25}, usertext::kConvertFile, true},
       {"Button", {392, 32, 65, 25}, "&Open", true},
       {"Edit", {40, 64, 417, 169}, nullptr, true},
       {"Static", {16, 32, 19, 13}, "File:", false},
@@ -161,7 +162,7 @@ TEST(MainWindow, FocusStartsInTheFileNameBoxAndTabGoesRound) {
 TEST(MainWindow, FocusComesBackToTheFileNameBoxAfterABox) {
   MainWindow window;
   BoxWatcher watcher;
-  forms::ShowErrorBox("Unable to open import file.");
+  forms::ShowErrorBox(usertext::kCannotOpenExport);
   Pump();
   EXPECT_EQ(GetActiveWindow(), window.hwnd());
   EXPECT_EQ(GetFocus(), window.form().Edit1.Handle());
@@ -176,7 +177,7 @@ TEST(MainWindow, AccessKeysPressTheButtons) {
     PostAltKey(window.form().Edit1.Handle(), 'c');
     Pump();
     ASSERT_EQ(watcher.Boxes().size(), 1u);
-    EXPECT_EQ(watcher.Boxes()[0].text, "Unable to open import file.");
+    EXPECT_EQ(watcher.Boxes()[0].text, usertext::kCannotOpenExport);
   }
 
   HWND seen = nullptr;
@@ -218,7 +219,7 @@ TEST(MainWindow, CaptionShowsAtOnceWhileTheHandlerHoldsTheThread) {
   TForm1& f = window.form();
   std::vector<std::string> seen;
   f.Button1.OnClick = [&](forms::TControl*) {
-    for (const char* caption : {"Removing embedded CR/LF pairs, please wait.", "Closing temp file"}) {
+    for (const char* caption : {usertext::kRemoving, usertext::kClosingTemp}) {
       f.Button1.SetText(caption);
       RECT dirty;
       EXPECT_FALSE(GetUpdateRect(f.Button1.Handle(), &dirty, FALSE)) << "not yet painted";
@@ -226,9 +227,8 @@ TEST(MainWindow, CaptionShowsAtOnceWhileTheHandlerHoldsTheThread) {
     }
   };
   SendMessageA(f.Button1.Handle(), BM_CLICK, 0, 0);
-  EXPECT_EQ(seen, (std::vector<std::string>{"Removing embedded CR/LF pairs, please wait.",
-                                            "Closing temp file"}));
-  EXPECT_EQ(f.Button1.Text(), "Closing temp file");
+  EXPECT_EQ(seen, (std::vector<std::string>{usertext::kRemoving, usertext::kClosingTemp}));
+  EXPECT_EQ(f.Button1.Text(), usertext::kClosingTemp);
 }
 
 // Where the pointer rests, and the cursor it shows there with the busy

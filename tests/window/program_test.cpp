@@ -8,6 +8,7 @@
 
 #include "tests/window/boxwatcher.h"
 #include "tests/window/program.h"
+#include "tests/support/usertexts.h"
 
 namespace windowtest {
 namespace {
@@ -321,14 +322,14 @@ TEST_P(ProgramErrorBox, ReportsAMissingExportAndTheWindowStays) {
   ASSERT_TRUE(watcher.WaitForBoxes(1));
   ASSERT_TRUE(WaitFor([&] { return ProcessDialogs(program.Id()).empty(); })) << "the box stayed open";
   std::vector<SeenBox> boxes = watcher.Boxes();
-  EXPECT_EQ(boxes[0].caption, "Error");
-  EXPECT_EQ(boxes[0].text, "Unable to open import file.");
+  EXPECT_EQ(boxes[0].caption, usertext::kError);
+  EXPECT_EQ(boxes[0].text, usertext::kCannotOpenExport);
   EXPECT_TRUE(boxes[0].hasIcon);
   EXPECT_EQ(boxes[0].buttons, 1);
   EXPECT_TRUE(boxes[0].okIsDefault);
   EXPECT_TRUE(boxes[0].othersDisabled) << "the main window took input while the box was open";
   EXPECT_TRUE(IsWindowVisible(form));
-  EXPECT_EQ(Text(parts[1]), "&Convert File");
+  EXPECT_EQ(Text(parts[1]), usertext::kConvertFile);
   EXPECT_TRUE(WaitFor([&] { return IsWindowEnabled(form) != FALSE; })) << "left disabled";
 
   // Usable again: a second click shows the box again.

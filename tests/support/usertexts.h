@@ -1,0 +1,52 @@
+// Every text Cardferry shows, exactly as the user sees it. A test names a
+// text from here, so that a change to one is made once for every test.
+#pragma once
+
+#include <cstddef>
+
+namespace usertext {
+
+// The Convert button's caption: as the program starts, then through a run
+// that reaches its end, in order.
+constexpr char kConvertFile[] = "&Convert File";
+constexpr char kRemoving[] = "Removing embedded CR/LF pairs, please wait.";
+constexpr char kClosingTemp[] = "Closing temp file";
+constexpr char kPreparing[] = "Preparing to import, please wait.";
+constexpr char kOpeningTemp[] = "Opening temp file.";
+constexpr char kPosting[] = "Converting to Postvane, please wait.";
+constexpr char kDone[] = "&Convert";
+
+// Box captions: the program's error box, its warning at the end of a run,
+// and the exception box, captioned with the application's title.
+constexpr char kError[] = "Error";
+constexpr char kWarning[] = "Warning";
+constexpr char kException[] = "Cardferry";
+
+// The error box's messages.
+constexpr char kCannotOpenExport[] = "Unable to open import file.";
+constexpr char kNoSession[] = "Unable to create OLE link to Postvane!";
+constexpr char kNoLogin[] = "Unable to access Postvane!";
+constexpr char kNoBook[] = "Unable to access or create address book!";
+constexpr char kCannotCreateScratch[] = "Unable to create output file!";
+constexpr char kCannotOpenScratch[] = "Unable to open file pvcnvt.cvt.";
+constexpr char kCannotReadScratch[] = "Unable to read file pvcnvt.cvt.";
+
+// The warning after a run that left one entry without all its fields.
+constexpr char kOneIncomplete[] =
+    "1 entry was created without all its fields: the mail client refused a field.";
+
+// Exception box texts: a call that answered no object where one was needed,
+// and the system's text for E_FAIL under Wine.
+constexpr char kNotAnObject[] = "Variant does not reference an automation object.";
+constexpr char kCallFailed[] = "Call failed.";
+
+// The fields set on every entry, by the names the mail client knows, in the
+// order they are set.
+constexpr std::size_t kFieldNameCount = 17;
+constexpr const char* kFieldNames[kFieldNameCount] = {
+    "Title",   "First Name",          "Last Name",    "Organization",          "Department",
+    "Address", "City",                "State",        "ZIP Code",              "Country",
+    "Office Phone Number", "Phone Number", "Fax Number", "Cellular Phone Number", "Employee ID",
+    "Home Phone Number", "Mail Stop"};
+
+}  // namespace usertext

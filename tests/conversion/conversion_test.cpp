@@ -425,6 +425,48 @@ TEST_F(Conversion, ExportInAFolderDeeperThan259CharactersConverts) {
   EXPECT_EQ(ReadBytesW(longForm), bytes) << "the export changed";
 }
 
+// The books collection has one holder, let go when the click has been
+// handled: the server sees it released after the import loop's last call,
+// however the run ends, and every books collection the run got released by
+// the time the click returns (a second one, got to find the book by name
+// when adding it failed, replaces the first in the holder).
+TEST_F(Conversion, BooksCollectionIsReleasedWhenTheClickEnds) {
+  struct Case {
+    const char* name;
+    const char* faults;
+    std::size_t boxes;
+  } cases[] = {
+      {"complete run, the book added", "", 0},
+      {"entry refused: the exception box; the book found", "entries.Add#2=error", 1},
+      {"a field refused: the loss box; the book found", "fields.add:Department#1=error", 1},
+  };
+  std::string path = WriteExport(Export({SimpleContact("Ann", "Lee"), SimpleContact("Bob", "Ray")}));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    h.SetFaults(c.faults);
+    const std::size_t before = h.Journal().size();
+    RunOutcome run = h.Convert(path);
+    EXPECT_EQ(run.boxes.size(), c.boxes);
+    std::vector<Json> journal = h.Journal();
+    std::size_t lastCall = 0, lastRelease = 0, got = 0, released = 0;
+    for (std::size_t i = before; i < journal.size(); ++i) {
+      const Json& line = journal[i];
+      if (line["call"].text == "Invoke") {
+        lastCall = i;
+        got += line["member"].text == "AddressBooks";
+      }
+      if (line["call"].text == "Release" && line["object"].text == "books") {
+        lastRelease = i;
+        ++released;
+      }
+    }
+    EXPECT_GE(got, 1u);
+    EXPECT_EQ(released, got) << "not all released by the end of the click";
+    EXPECT_GT(lastCall, before);
+    EXPECT_GT(lastRelease, lastCall) << "let go before the import loop was done";
+  }
+}
+
 TEST_F(Conversion, RootAccountFailureGoesToTheExceptionBox) {
   h.SetFaults("session.RootAccount=error");
   RunOutcome run = h.Convert(WriteExport(Export({SimpleContact("Ann", "Lee")})));

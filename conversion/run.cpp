@@ -77,9 +77,8 @@ bool Protected(RunWindow& window, const char* message, Step step) {
 }
 
 // Creates the target book or, when that fails for whatever reason, finds the
-// existing one by name.
-bool OpenTargetBook(RunWindow& window, Session& session) {
-  AutoObject books;
+// existing one by name. `books` receives the books collection.
+bool OpenTargetBook(RunWindow& window, Session& session, AutoObject& books) {
   try {
     CreateTargetBook(session, books);
     return true;
@@ -212,12 +211,15 @@ void RunConversion(RunWindow& window, ProgramState& state, const std::string& ty
     return;
   }
 
+  // The one holder of the books collection: it is let go when the click has
+  // been handled, after the import loop, whichever way the run ends.
+  AutoObject books;
   Session& session = state.session;
   if (!Protected(window, kCannotCreateSession, [&] { CreateSessionObject(session); })) return;
   if (!Protected(window, kCannotLogin, [&] { LoginSession(session); })) return;
   state.ProgramDir = FolderText(RunningProgramPath(), IsAnsiLeadByte);
   GetRootAccount(session);  // not caught: a failure goes to the exception box
-  if (!OpenTargetBook(window, session)) return;
+  if (!OpenTargetBook(window, session, books)) return;
 
   // Beside the export, wherever the name typed puts it: its folder is that of
   // the full path, so a bare name or "Z:x.csv" keeps the scratch file in the

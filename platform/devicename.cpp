@@ -17,12 +17,34 @@ bool SameLetters(const std::string& text, const char* name) {
   return true;
 }
 
-// "\\.\x", "\\?\x", "\??\x" and their forward-slash spellings.
+// "\\.\x" and its forward-slash spelling: every name there is a device
+// (also "\\.\C:\x", which the long-path form "\\?\" spells for a file).
 bool InDeviceNamespace(const std::string& path) {
-  if (path.size() < 3 || !IsSlash(path[0])) return false;
-  bool win32 = IsSlash(path[1]) && (path[2] == '.' || path[2] == '?');
+  return path.size() >= 3 && IsSlash(path[0]) && IsSlash(path[1]) && path[2] == '.' &&
+         (path.size() == 3 || IsSlash(path[3]));
+}
+
+// The length of a long-path prefix, "\\?\" or "\??\" (or their
+// forward-slash spellings), or 0 for a path without one.
+std::size_t LongPrefix(const std::string& path) {
+  if (path.size() < 3 || !IsSlash(path[0])) return 0;
+  bool win32 = IsSlash(path[1]) && path[2] == '?';
   bool native = path[1] == '?' && path[2] == '?';
-  return (win32 || native) && (path.size() == 3 || IsSlash(path[3]));
+  if (!win32 && !native) return 0;
+  return path.size() == 3 ? 3 : IsSlash(path[3]) ? 4 : 0;
+}
+
+// What may follow a long-path prefix to name a place on a disk: a drive's
+// folder ("C:\"), a share ("UNC\server\share\") or a volume
+// ("Volume{guid}\"). Anything else there (GLOBALROOT, a bare "C:" that is the
+// volume itself, COM1, pipe\x) is a device.
+bool NamesDiskPlace(const std::string& rest) {
+  auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+  if (rest.size() > 3 && letter(rest[0]) && rest[1] == ':' && IsSlash(rest[2])) return true;
+  if (rest.size() > 4 && SameLetters(rest.substr(0, 3), "UNC") && IsSlash(rest[3])) return true;
+  std::size_t close = rest.find('}');
+  return rest.size() > 8 && SameLetters(rest.substr(0, 7), "VOLUME{") &&
+         close != std::string::npos && close + 2 < rest.size() && IsSlash(rest[close + 1]);
 }
 
 bool IsDeviceName(const std::string& base) {
@@ -41,8 +63,12 @@ bool IsDeviceName(const std::string& base) {
 
 }  // namespace
 
-bool NamesDevice(const std::string& path) {
-  if (InDeviceNamespace(path)) return true;
+bool NamesDevice(const std::string& fullPath) {
+  if (InDeviceNamespace(fullPath)) return true;
+  std::size_t prefix = LongPrefix(fullPath);
+  if (prefix > 0 && !NamesDiskPlace(fullPath.substr(prefix))) return true;
+  // Past the prefix, a file named like a device is refused as it is without.
+  const std::string path = fullPath.substr(prefix);
   std::size_t start = 0;
   for (std::size_t i = 0; i < path.size(); ++i) {
     if (IsSlash(path[i])) start = i + 1;

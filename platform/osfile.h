@@ -14,10 +14,11 @@ namespace platform::os {
 using Handle = std::intptr_t;
 constexpr Handle kNoHandle = -1;
 
-// The longest path the file layer accepts, in UTF-16 units on Windows and in
-// bytes on POSIX; a longer one fails rather than being cut short, since the
-// shortened path could name another file.
-constexpr std::size_t kMaxPath = 259;
+// The longest path the file layer accepts, in UTF-16 units on Windows (the
+// limit of the long-path form, through which a path over the classic 259
+// characters is opened) and in bytes on POSIX; a longer one fails rather
+// than being cut short, since the shortened path could name another file.
+constexpr std::size_t kMaxPath = 32767;
 
 // On Windows only disk files are opened: a device (COM1, aux.csv,
 // \\.\pipe\x...), a named pipe or a folder is refused at once with an error,

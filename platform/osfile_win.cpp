@@ -35,7 +35,8 @@ std::wstring FullPathW(const std::wstring& path) {
 }
 
 // The path in UTF-16, or an error: a name that is not UTF-8 (or holds a NUL)
-// is a bad name, and a long one is refused rather than cut short.
+// is a bad name, and one longer than any path Windows takes is refused
+// rather than cut short.
 bool WidePath(const std::string& path, std::wstring& wide, int& error) {
   if (path.find('\0') != std::string::npos || !Utf8ToWide(path, wide)) {
     error = ERROR_INVALID_NAME;
@@ -46,6 +47,31 @@ bool WidePath(const std::string& path, std::wstring& wide, int& error) {
     return false;
   }
   return true;
+}
+
+bool StartsWith(const std::wstring& text, const wchar_t* start) {
+  return text.compare(0, wcslen(start), start) == 0;
+}
+
+// The path as the file calls are given it. One longer than the classic 259
+// characters goes in the long-path form: "\\?\" before its full path
+// ("\\?\UNC\" for a share), which the system takes as it stands, so it
+// is resolved first. A path already in that form is kept, less any doubled
+// backslash, which the form would take for an empty name.
+std::wstring OpenablePath(const std::wstring& wide) {
+  constexpr std::size_t kClassicMaxPath = MAX_PATH - 1;
+  if (StartsWith(wide, L"\\\\?\\")) {
+    std::wstring kept = wide.substr(0, 4);
+    for (std::size_t i = 4; i < wide.size(); ++i) {
+      if (wide[i] != L'\\' || kept.back() != L'\\') kept += wide[i];
+    }
+    return kept;
+  }
+  if (StartsWith(wide, L"\\??\\")) return wide;
+  std::wstring full = FullPathW(wide);
+  if (full.size() <= kClassicMaxPath) return wide;
+  if (StartsWith(full, L"\\\\")) return L"\\\\?\\UNC\\" + full.substr(2);
+  return L"\\\\?\\" + full;
 }
 
 // Whether the path names a device by its spelling, as given or as the system
@@ -63,13 +89,14 @@ Handle OpenDiskFile(const std::string& path, DWORD access, DWORD disposition, in
     error = kNotADiskFile;
     return kNoHandle;
   }
-  DWORD attributes = GetFileAttributesW(wide.c_str());
+  const std::wstring openable = OpenablePath(wide);
+  DWORD attributes = GetFileAttributesW(openable.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES &&
       (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE))) {
     error = kNotADiskFile;
     return kNoHandle;
   }
-  HANDLE h = CreateFileW(wide.c_str(), access, FILE_SHARE_READ, nullptr, disposition,
+  HANDLE h = CreateFileW(openable.c_str(), access, FILE_SHARE_READ, nullptr, disposition,
                          FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
   if (h == INVALID_HANDLE_VALUE) {
     error = LastCode();
@@ -132,7 +159,7 @@ bool SameFile(const std::string& a, const std::string& b) {
     std::wstring wide;
     int error = 0;
     if (!WidePath(path, wide, error) || NamesDeviceAnyway(path, wide)) return false;
-    HANDLE h = CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+    HANDLE h = CreateFileW(OpenablePath(wide).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                            nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (h == INVALID_HANDLE_VALUE) return false;
     BOOL ok = GetFileType(h) == FILE_TYPE_DISK && GetFileInformationByHandle(h, &info);

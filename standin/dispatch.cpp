@@ -176,9 +176,22 @@ HRESULT DispatchObject::QueryInterface(REFIID iid, void** object) {
 
 ULONG DispatchObject::AddRef() { return InterlockedIncrement(&refs_); }
 
+// The last release is journalled, so that the order in which a client lets
+// its objects go shows. The line goes through the object's own journal,
+// which lives as long as the object, and nothing here waits on anything.
 ULONG DispatchObject::Release() {
   LONG refs = InterlockedDecrement(&refs_);
-  if (refs == 0) delete this;
+  if (refs == 0) {
+    if (context_->journal) {
+      try {
+        std::string line;
+        StartLine(line, "Release", kind_);
+        context_->journal->Write(line + '}');
+      } catch (const std::bad_alloc&) {
+      }
+    }
+    delete this;
+  }
   return refs;
 }
 

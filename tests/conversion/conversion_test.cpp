@@ -3,6 +3,7 @@
 // address book then holds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -263,7 +264,7 @@ TEST_F(Conversion, EveryKindOfExportPostsTheValuesOfItsNamedColumns) {
     std::string name = "kind" + std::to_string(++kindNumber) + ".csv";
     RunOutcome run = h.Convert(WriteExport(MakeExport(kind.shape, contacts), name));
     EXPECT_TRUE(run.boxes.empty());
-    EXPECT_EQ(run.finalCaption, "&Convert");
+    EXPECT_EQ(run.finalCaption, usertext::kDone);
     std::vector<StoredEntry> entries = h.StoreNow().EntriesOf("from Outlook");
     ASSERT_GE(entries.size(), contacts.size());
     entries.erase(entries.begin(), entries.end() - static_cast<std::ptrdiff_t>(contacts.size()));
@@ -347,7 +348,7 @@ TEST_F(Conversion, ExportThatCannotBeOpenedChangesNothing) {
   } cases[] = {
       {"missing file", h.Path("missing.csv")},
       {"empty file name box", ""},
-      {"path longer than 259 characters", h.Path(std::string(260, 'a') + ".csv")},
+      {"missing file at a path over 259 characters", h.Path(std::string(260, 'a') + ".csv")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -395,40 +396,109 @@ TEST_F(Conversion, ReadOnlyExportIsConverted) {
   EXPECT_EQ(h.StoreNow().EntriesOf("from Outlook").size(), 1u);
 }
 
-TEST_F(Conversion, ScratchPathLongerThan259CharactersIsNeverCutShort) {
-  // A folder whose export path fits in 259 characters and whose scratch path
-  // does not. Folders this deep are made through the long-path form.
+// Whole files at any path, through the wide calls (the ANSI ones stop at
+// 259 characters even in the long-path form).
+std::wstring Wide(const std::string& ascii) { return std::wstring(ascii.begin(), ascii.end()); }
+void WriteBytesW(const std::string& path, const std::string& bytes) {
+  HANDLE h = CreateFileW(Wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE) << path;
+  DWORD put = 0;
+  WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &put, nullptr);
+  CloseHandle(h);
+}
+std::string ReadBytesW(const std::string& path) {
+  HANDLE h = CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return "<missing>";
+  std::string bytes(GetFileSize(h, nullptr), '\0');
+  DWORD got = 0;
+  if (!bytes.empty()) ReadFile(h, &bytes[0], static_cast<DWORD>(bytes.size()), &got, nullptr);
+  CloseHandle(h);
+  return bytes;
+}
+
+// Paths over 259 characters open through the long-path form: an export in a
+// folder 300 characters deep converts, its scratch file beside it under its
+// own name, typed as it is or in that form.
+TEST_F(Conversion, ExportInAFolderDeeperThan259CharactersConverts) {
   std::string folder = h.folder();
-  auto makeFolder = [&](std::size_t length) {
-    folder += "\\" + std::string(length, 'd');
+  while (folder.size() < 300) {
+    folder += "\\" + std::string(100, 'd');
     std::string longForm = "\\\\?\\" + folder;
     std::wstring wide(longForm.begin(), longForm.end());
     ASSERT_TRUE(CreateDirectoryW(wide.c_str(), nullptr)) << GetLastError();
-  };
-  while (251 - folder.size() > 101) makeFolder(100);
-  makeFolder(251 - folder.size() - 1);
-  ASSERT_EQ(folder.size(), 251u);
-  std::string path = folder + "\\x.csv";  // 257 characters
-  WriteBytes(path, Export({SimpleContact("Ann", "Lee")}));
-  exports_[path] = ReadBytes(path);
+  }
+  const std::string path = folder + "\\x.csv";
+  const std::string longForm = "\\\\?\\" + path;
+  const std::string bytes = Export({SimpleContact("Ann", "Lee")});
+  WriteBytesW(longForm, bytes);
 
-  RunOutcome run = h.Convert(path);
-  ASSERT_EQ(run.boxes.size(), 1u);
-  EXPECT_EQ(run.boxes[0].text, usertext::kCannotCreateScratch);
-  EXPECT_TRUE(run.closeRequested);
-  EXPECT_TRUE(h.StoreNow().entries.empty());
+  for (const std::string& typed : {path, longForm}) {
+    SCOPED_TRACE(typed);
+    std::wstring scratch = Wide("\\\\?\\" + folder + "\\pvcnvt.cvt");
+    DeleteFileW(scratch.c_str());
+    RunOutcome run = h.Convert(typed);
+    EXPECT_TRUE(run.boxes.empty()) << run.boxes[0].text;
+    EXPECT_FALSE(run.closeRequested);
+    EXPECT_EQ(run.finalCaption, usertext::kDone);
+    EXPECT_EQ(ReadBytesW("\\\\?\\" + folder + "\\pvcnvt.cvt"), bytes);
+  }
+  EXPECT_EQ(h.StoreNow().EntriesOf("from Outlook").size(), 2u);
 
   // Nothing was written under a shortened name.
   std::vector<std::string> names;
-  WIN32_FIND_DATAA found;
-  HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileW(Wide("\\\\?\\" + folder + "\\*").c_str(), &found);
   ASSERT_NE(search, INVALID_HANDLE_VALUE);
   do {
-    if (std::string(found.cFileName) != "." && std::string(found.cFileName) != "..")
-      names.push_back(found.cFileName);
-  } while (FindNextFileA(search, &found));
+    std::wstring name = found.cFileName;
+    if (name != L"." && name != L"..") names.emplace_back(name.begin(), name.end());
+  } while (FindNextFileW(search, &found));
   FindClose(search);
-  EXPECT_EQ(names, std::vector<std::string>{"x.csv"});
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"pvcnvt.cvt", "x.csv"}));
+  EXPECT_EQ(ReadBytesW(longForm), bytes) << "the export changed";
+}
+
+// The books collection has one holder, let go when the click has been
+// handled: the server sees it released after the import loop's last call,
+// however the run ends, and every books collection the run got released by
+// the time the click returns (a second one, got to find the book by name
+// when adding it failed, replaces the first in the holder).
+TEST_F(Conversion, BooksCollectionIsReleasedWhenTheClickEnds) {
+  struct Case {
+    const char* name;
+    const char* faults;
+    std::size_t boxes;
+  } cases[] = {
+      {"complete run, the book added", "", 0},
+      {"entry refused: the exception box; the book found", "entries.Add#2=error", 1},
+      {"a field refused: the loss box; the book found", "fields.add:Department#1=error", 1},
+  };
+  std::string path = WriteExport(Export({SimpleContact("Ann", "Lee"), SimpleContact("Bob", "Ray")}));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    h.SetFaults(c.faults);
+    const std::size_t before = h.Journal().size();
+    RunOutcome run = h.Convert(path);
+    EXPECT_EQ(run.boxes.size(), c.boxes);
+    std::vector<Json> journal = h.Journal();
+    std::size_t lastCall = 0, lastRelease = 0, got = 0, released = 0;
+    for (std::size_t i = before; i < journal.size(); ++i) {
+      const Json& line = journal[i];
+      if (line["call"].text == "Invoke") {
+        lastCall = i;
+        got += line["member"].text == "AddressBooks";
+      }
+      if (line["call"].text == "Release" && line["object"].text == "books") {
+        lastRelease = i;
+        ++released;
+      }
+    }
+    EXPECT_GE(got, 1u);
+    EXPECT_EQ(released, got) << "not all released by the end of the click";
+    EXPECT_GT(lastCall, before);
+    EXPECT_GT(lastRelease, lastCall) << "let go before the import loop was done";
+  }
 }
 
 TEST_F(Conversion, RootAccountFailureGoesToTheExceptionBox) {

@@ -109,7 +109,7 @@ TEST(IOResult, PendingCodeRules) {
   EXPECT_EQ(platform::IOResult(), 0) << "testing clears it";
 
   f.Reset(TempPath("does-not-exist"));
-  f.Rewrite(std::string(300, 'a'));
+  f.Rewrite(std::string(platform::os::kMaxPath + 1, 'a'));
   EXPECT_EQ(platform::IOResult(), platform::kIONameTooLong) << "a later failure replaces an earlier one";
 
   std::string ok = TempPath("exists.bin");
@@ -286,10 +286,25 @@ TEST(DeviceName, FollowsTheRuleWindowsOpensDevicesBy) {
       {"C:com1", true},
       {"\\\\.\\COM1", true},
       {"\\\\.\\pipe\\x", true},
-      {"\\\\?\\C:\\contacts.csv", true},
       {"//./com1", true},
-      {"\\??\\C:\\contacts.csv", true},
       {"\\\\.", true},
+      {"\\\\.\\C:\\contacts.csv", true},
+      // The long-path form names a file when a drive's folder, a share or a
+      // volume follows it, and a device otherwise.
+      {"\\\\?\\C:\\contacts.csv", false},
+      {"\\??\\C:\\contacts.csv", false},
+      {"//?/c:/dir/contacts.csv", false},
+      {"\\\\?\\UNC\\server\\share\\contacts.csv", false},
+      {"\\\\?\\Volume{0b1c2d3e-0000-0000-0000-000000000000}\\contacts.csv", false},
+      {"\\\\?\\C:\\dir\\com1.csv", true},
+      {"\\\\?\\GLOBALROOT\\Device\\Serial0", true},
+      {"\\\\?\\globalroot\\Device\\HarddiskVolume1\\contacts.csv", true},
+      {"\\??\\COM1", true},
+      {"\\\\?\\pipe\\x", true},
+      {"\\\\?\\C:", true},
+      {"\\\\?\\C:\\", true},
+      {"\\\\?\\", true},
+      {"\\\\?\\Volume{0b1c2d3e}", true},
       {"contacts.csv", false},
       {"COM10", false},
       {"COM", false},
@@ -328,7 +343,8 @@ TEST(ByteFile, DevicesPipesAndFoldersAreRefusedAtOnce) {
   ASSERT_NE(pipe, INVALID_HANDLE_VALUE);
   const std::string cases[] = {
       "COM1", "aux.csv", "C:\\dir\\nul.txt", "\\\\.\\COM1", "\\\\.\\pipe\\x", kPipe, folder, "CON",
-      "conout$", "lpt1:", "nul .txt", testing::TempDir() + "prn.csv", "\\\\?\\C:\\windows\\win.ini",
+      "conout$", "lpt1:", "nul .txt", testing::TempDir() + "prn.csv", "\\\\?\\GLOBALROOT\\Device\\Null",
+      "\\??\\COM1", "\\\\?\\pipe\\cardferry_file_layer_test", "\\\\.\\C:\\windows\\win.ini",
   };
 #else
   const std::string fifo = TempPath("fifo");
@@ -404,9 +420,11 @@ TEST(ByteFile, FoldersOutsideTheAnsiCodePageRoundTrip) {
 }
 
 #ifdef _WIN32
-// The limit counts the UTF-16 units of the path, not its UTF-8 bytes: "Ж"
-// is one unit, a character beyond the first plane two.
-TEST(ByteFile, PathLengthIsCountedInUtf16Units) {
+// A path over the classic 259 UTF-16 units opens as well as a shorter one,
+// under its own name, neither cut nor refused: "Ж" is one unit, a character
+// beyond the first plane two. Only a path longer than any Windows takes is
+// refused.
+TEST(ByteFile, PathOverTheClassicLimitOpensUnderItsOwnName) {
   namespace fs = std::filesystem;
   const std::string kZhe = "\xD0\x96", kSmile = "\xF0\x9F\x98\x80";
   // Folders of 100 units each: the file system under Wine allows 255 bytes
@@ -426,25 +444,35 @@ TEST(ByteFile, PathLengthIsCountedInUtf16Units) {
     for (std::size_t n = units + 3; n < length; ++n) path += kZhe;
     return path;
   };
-  const std::string fits = pathOf(259), over = pathOf(260);
+  const std::string fits = pathOf(259), over = pathOf(260), farOver = pathOf(300);
   ASSERT_GT(fits.size(), 400u) << "far more bytes than units";
-  platform::IOResult();
-  platform::ByteFile f;
-  f.Rewrite(fits);
-  EXPECT_TRUE(f.IsOpen());
-  EXPECT_EQ(platform::IOResult(), 0);
-  f.Close();
-  f.Reset(fits);
-  EXPECT_TRUE(f.IsOpen());
-  EXPECT_EQ(platform::IOResult(), 0);
-  f.Close();
+  for (const std::string& path : {fits, over, farOver}) {
+    SCOPED_TRACE(path.size());
+    platform::IOResult();
+    platform::ByteFile f;
+    f.Rewrite(path);
+    ASSERT_TRUE(f.IsOpen());
+    f.Write(reinterpret_cast<const std::uint8_t*>(path.data()), path.size());
+    f.Close();
+    EXPECT_EQ(platform::IOResult(), 0);
+    std::error_code error;
+    EXPECT_EQ(fs::file_size(fs::u8path(path), error), path.size()) << "not under its own name";
+    f.Reset(path);
+    EXPECT_TRUE(f.IsOpen());
+    EXPECT_EQ(platform::IOResult(), 0);
+    f.Close();
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(fs::u8path(folder)), fs::directory_iterator()), 3)
+      << "a file written under a shortened name";
 
+  std::string tooLong = "C:\\";  // one unit over the limit
+  for (std::size_t n = 3; n <= platform::os::kMaxPath; ++n) tooLong += kZhe;
+  platform::ByteFile f;
   for (auto open : {&platform::ByteFile::Reset, &platform::ByteFile::Rewrite}) {
-    (f.*open)(over);
+    (f.*open)(tooLong);
     EXPECT_FALSE(f.IsOpen());
     EXPECT_EQ(platform::IOResult(), platform::kIONameTooLong);
   }
-  EXPECT_FALSE(fs::exists(fs::u8path(over)));
   fs::remove_all(fs::u8path(top));
 }
 

@@ -2,6 +2,8 @@
 
 #include <iterator>
 
+#include "tests/support/usertexts.h"
+
 namespace {
 
 const char* const kOutlook98[] = {
@@ -65,26 +67,14 @@ const char* const kGermanLaterOutlook[] = {
     "Weiteres Postfach", "Priorit\xE4t", "Privat", "Beruf", "Empfohlen von", "Vertraulichkeit",
     "Partner", "Benutzer 1", "Benutzer 2", "Benutzer 3", "Benutzer 4", "Webseite"};
 
-// The program's named fields and the column each is taken from.
-const std::pair<const char*, const char*> kFieldColumns[] = {
-    {"Title", "Job Title"},
-    {"First Name", "First Name"},
-    {"Last Name", "Last Name"},
-    {"Organization", "Company"},
-    {"Department", "Department"},
-    {"Address", "Business Street"},
-    {"City", "Business City"},
-    {"State", "Business State"},
-    {"ZIP Code", "Business Postal Code"},
-    {"Country", "Business Country"},
-    {"Office Phone Number", "Business Phone"},
-    {"Phone Number", "Business Phone"},
-    {"Fax Number", "Business Fax"},
-    {"Cellular Phone Number", "Mobile Phone"},
-    {"Employee ID", "Organizational ID Number"},
-    {"Home Phone Number", "Home Phone"},
-    {"Mail Stop", "Office Location"},
-};
+// The column each of the program's named fields is taken from, in the order
+// of usertext::kFieldNames.
+const char* const kFieldColumns[usertext::kFieldNameCount] = {
+    "Job Title",       "First Name",      "Last Name",                "Company",
+    "Department",      "Business Street", "Business City",            "Business State",
+    "Business Postal Code",               "Business Country",         "Business Phone",
+    "Business Phone",  "Business Fax",    "Mobile Phone",             "Organizational ID Number",
+    "Home Phone",      "Office Location"};
 
 const char kDisplay[] = "(display)";  // the expected display name, in no column
 
@@ -238,13 +228,13 @@ ExpectedEntry EntryOf(const Contact& contact, const ExportShape& shape) {
   ExpectedEntry entry;
   entry.display = ValueOf(contact, kDisplay);
   entry.email = ValueOf(exported, "E-mail Address");
-  for (const auto& field : kFieldColumns) {
-    std::string value = ValueOf(exported, field.second);
+  for (std::size_t i = 0; i < usertext::kFieldNameCount; ++i) {
+    std::string value = ValueOf(exported, kFieldColumns[i]);
     // The copy pass drops the line breaks inside a value.
     std::string kept;
     for (char c : value)
       if (c != '\r' && c != '\n') kept += c;
-    entry.fields.emplace_back(field.first, kept);
+    entry.fields.emplace_back(usertext::kFieldNames[i], kept);
   }
   return entry;
 }

@@ -226,9 +226,16 @@ TEST(ProgramRun, ConvertsThenClosesWithExitCodeZeroLeavingTheScratchFile) {
   EXPECT_TRUE(FileExists(place.Scratch())) << "the scratch file stays";
   EXPECT_TRUE(FileExists(place.Export()));
 
-  // The server's objects were all released before the program ended.
+  // The server's objects were all released before the program ended, the
+  // books collection after the import loop's last call.
   std::vector<Json> journal = place.Journal();
   ASSERT_FALSE(journal.empty());
+  std::size_t lastCall = 0, booksReleased = 0;
+  for (std::size_t i = 0; i < journal.size(); ++i) {
+    if (journal[i]["call"].text == "Invoke") lastCall = i;
+    if (journal[i]["call"].text == "Release" && journal[i]["object"].text == "books") booksReleased = i;
+  }
+  EXPECT_GT(booksReleased, lastCall);
   const Json& last = journal.back();
   EXPECT_EQ(last["event"].text, "detach");
   EXPECT_EQ(last["live"].Int(), 0);

@@ -32,8 +32,14 @@ std::wstring Wide(const std::string& utf8) {
   return wide;
 }
 
+// Folders and files deeper than the classic 259 characters are reached
+// through the long-path form.
+std::wstring LongForm(const std::wstring& path) {
+  return path.size() < 248 || path.rfind(L"\\\\?\\", 0) == 0 ? path : L"\\\\?\\" + path;
+}
+
 void WriteFileW(const std::wstring& path, const std::string& bytes) {
-  HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  HANDLE h = CreateFileW(LongForm(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
   ASSERT_NE(h, INVALID_HANDLE_VALUE);
   DWORD put = 0;
   WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &put, nullptr);
@@ -41,7 +47,7 @@ void WriteFileW(const std::wstring& path, const std::string& bytes) {
 }
 
 std::string ReadFileW(const std::wstring& path) {
-  HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  HANDLE h = CreateFileW(LongForm(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
   if (h == INVALID_HANDLE_VALUE) return "<missing>";
   std::string bytes(GetFileSize(h, nullptr), '\0');
   DWORD got = 0;
@@ -76,9 +82,9 @@ class Desk {
     wfolder_ = Wide(folder_);
     if (!subfolder.empty()) {
       for (std::size_t at = 0; (at = subfolder.find(L'\\', at + 1)) != std::wstring::npos;)
-        CreateDirectoryW((wfolder_ + L"\\" + subfolder.substr(0, at)).c_str(), nullptr);
+        CreateDirectoryW(LongForm(wfolder_ + L"\\" + subfolder.substr(0, at)).c_str(), nullptr);
       wfolder_ += L"\\" + subfolder;
-      EXPECT_TRUE(CreateDirectoryW(wfolder_.c_str(), nullptr));
+      EXPECT_TRUE(CreateDirectoryW(LongForm(wfolder_).c_str(), nullptr));
     }
     SetEnvironmentVariableA("POSTVANE_HOME", (folder_ + "\\home").c_str());
     SetEnvironmentVariableA("POSTVANE_JOURNAL", (folder_ + "\\journal.jsonl").c_str());
@@ -317,7 +323,9 @@ TEST_P(NotAFile, IsRefusedAtOnceAndTheProgramGoesOn) {
 
 INSTANTIATE_TEST_SUITE_P(Devices, NotAFile,
                          ::testing::Values(L"COM1", L"aux.csv", L"CON", L"<folder>\\nul.txt",
-                                           L"\\\\.\\COM1", L"\\\\.\\pipe\\cardferry", L"<folder>"));
+                                           L"\\\\.\\COM1", L"\\\\.\\pipe\\cardferry", L"<folder>",
+                                           L"\\\\?\\GLOBALROOT\\Device\\Null", L"\\??\\COM1",
+                                           L"\\\\?\\pipe\\cardferry"));
 
 // C: what a run did not post as the export held it is said once, at its end,
 // after the caption has come back, as a warning; a run that lost nothing
@@ -416,6 +424,8 @@ TEST_P(TypedAs, PutsTheScratchFileBesideTheExport) {
     typed = drive + L"contacts.csv";
   } else if (how == "Quoted") {
     typed = L"\"" + full + L"\"";
+  } else if (how == "LongPathForm") {
+    typed = L"\\\\?\\" + full;
   }
   desk.Start();
   desk.Type(typed);
@@ -429,10 +439,29 @@ TEST_P(TypedAs, PutsTheScratchFileBesideTheExport) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, TypedAs,
-                         ::testing::Values("ForwardSlashes", "BareName", "DriveRelative", "Quoted"),
+                         ::testing::Values("ForwardSlashes", "BareName", "DriveRelative", "Quoted",
+                                           "LongPathForm"),
                          [](const ::testing::TestParamInfo<const char*>& info) {
                            return std::string(info.param);
                          });
+
+// An export in a folder 300 characters deep converts, with its scratch file
+// beside it, neither cut short nor refused.
+TEST(DeepFolder, ConvertsWithTheScratchFileBesideTheExport) {
+  const std::wstring level(99, L'd');
+  Desk desk("", level + L"\\" + level + L"\\" + level);
+  ASSERT_GT(desk.Folder().size(), 300u);
+  const std::string bytes = ExportOf({Contact("Ann", "Lee"), Contact("Bob", "Lee")});
+  desk.WriteExport(bytes);
+  desk.Start();
+  desk.Type(desk.ExportPath());
+  PostAltKey(desk.box(), 'c');
+  ASSERT_TRUE(desk.WaitForCaption("&Convert"));
+  EXPECT_TRUE(desk.watcher().Boxes().empty());
+  EXPECT_EQ(desk.Entries().size(), 2u);
+  EXPECT_EQ(desk.Scratch(), bytes);
+  desk.Close();
+}
 
 // Unicode: a folder outside the ANSI code page, and exports saved as UTF-8
 // or UTF-16. The names reach the book intact; the mark is never part of the

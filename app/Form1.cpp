@@ -83,20 +83,27 @@ void TForm1::BitBtn1Click(forms::TControl* /*Sender*/) {
 
 // One click, one run: a click that reaches Convert while a run works (sent by
 // another program while a call to the mail client is out) starts nothing,
-// and nor does one made during the run and queued until its end.
+// and nor does one made during the run and delivered after it. The rest of
+// what was queued meanwhile, typing included, is delivered after the run.
 void TForm1::Button1Click(forms::TControl* /*Sender*/) {
-  if (running_) return;
+  if (running_ || forms::Application->DeliveringHeldInput()) return;
   struct RunScope {
     TForm1& form;
     explicit RunScope(TForm1& f) : form(f) {
       form.running_ = true;
-      form.boxShown_ = false;
+      form.closeRequested_ = false;
+      form.boxAnswered_ = false;
     }
     ~RunScope() {
-      // Still running while the queue is cleared: a click sent meanwhile is
-      // ignored too. An error box took the input made before it in its own
-      // loop; what came after the user answered it is kept.
-      form.DiscardInputMadeBefore(form.boxShown_ ? form.boxAnsweredAt_ : GetTickCount());
+      // A box is the last the run shows: what was queued after the user
+      // answered it was made once the run was done, and stays queued.
+      if (!form.boxAnswered_) form.HoldQueuedInput();
+      // A run that asks the window to close ends the program: what was held
+      // has nowhere to go, and the close comes first, as if queued first.
+      if (form.closeRequested_) {
+        forms::Application->ForgetHeldInput();
+        form.Close();
+      }
       form.running_ = false;
     }
   } scope(*this);
@@ -120,16 +127,19 @@ void TForm1::SetBusy(Part part, bool busy) {
   }
 }
 
+// A box of the run is for news of the run: what was typed or clicked before
+// it is meant for the window, and waits for the run's end.
 void TForm1::ShowError(const std::string& message) {
+  HoldQueuedInput();
   forms::ShowErrorBox(message);
-  boxShown_ = true;
-  boxAnsweredAt_ = static_cast<DWORD>(GetMessageTime());
+  boxAnswered_ = true;
 }
 
 void TForm1::ShowWarning(const std::string& message) {
+  HoldQueuedInput();
   forms::ShowWarningBox(message);
-  boxShown_ = true;
-  boxAnsweredAt_ = static_cast<DWORD>(GetMessageTime());
+  boxAnswered_ = true;
 }
 
-void TForm1::RequestClose() { Close(); }
+// The close is asked for once the run has let go of the window.
+void TForm1::RequestClose() { closeRequested_ = true; }

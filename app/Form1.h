@@ -23,10 +23,10 @@ class TForm1 : public forms::TForm, private RunWindow {
  private:
   // True while a conversion run works: the buttons start nothing then.
   bool running_ = false;
-  // The time of the last message the error box's own loop took, when the
-  // run showed one: input queued after it was made once the run had let go.
-  bool boxShown_ = false;
-  DWORD boxAnsweredAt_ = 0;
+  // The run asked the window to close; the run showed a box and the user
+  // has answered it.
+  bool closeRequested_ = false;
+  bool boxAnswered_ = false;
 
   // What the conversion run shows, through the window.
   void ShowStatus(const char* caption) override;

@@ -128,6 +128,42 @@ bool TApplication::Dispatch(MSG& msg) {
   return true;
 }
 
+// Each message as if it had just come from the queue: the keyboard as it
+// stood then, the keys to the control that has the focus now (a click held
+// before them may have moved it), and the characters a key makes handled
+// before the next message.
+void TApplication::DeliverHeldInput() {
+  if (held_.empty()) return;
+  std::vector<HeldMessage> held;
+  held.swap(held_);
+  delivering_ = true;
+  BYTE keysNow[256];
+  GetKeyboardState(keysNow);
+  for (HeldMessage& h : held) {
+    MSG& msg = h.msg;
+    if (!IsWindow(msg.hwnd)) continue;
+    SetKeyboardState(h.keys);
+    if (msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST) {
+      HWND focus = GetFocus();
+      TForm* form = TForm::FromHandle(msg.hwnd);
+      if (focus && form && TForm::FromHandle(focus) == form) msg.hwnd = focus;
+    }
+    Dispatch(msg);
+    // A peek returns WM_QUIT whatever its filter: one posted by a held close
+    // goes back for the message loop, which then ends.
+    MSG typed;
+    bool quit = false;
+    while (!quit && PeekMessageW(&typed, nullptr, WM_CHAR, WM_SYSDEADCHAR, PM_REMOVE | PM_QS_POSTMESSAGE)) {
+      quit = typed.message == WM_QUIT;
+      if (quit) PostQuitMessage(static_cast<int>(typed.wParam));
+      else Dispatch(typed);
+    }
+    if (quit) break;
+  }
+  SetKeyboardState(keysNow);
+  delivering_ = false;
+}
+
 void TApplication::Run() {
   if (!mainForm_ || !mainForm_->Handle() || terminated_) return;
   running_ = true;
@@ -151,7 +187,11 @@ void TApplication::Run() {
   }
 
   MSG msg;
-  while (GetMessageW(&msg, nullptr, 0, 0) > 0) Dispatch(msg);
+  for (;;) {
+    DeliverHeldInput();
+    if (GetMessageW(&msg, nullptr, 0, 0) <= 0) break;
+    Dispatch(msg);
+  }
   terminated_ = true;
   running_ = false;
 }

@@ -211,28 +211,20 @@ void TForm::Close() {
   if (handle_) PostMessageA(handle_, WM_CLOSE, 0, 0);
 }
 
-// Input and posted messages are queued apart, each in the order made, so
-// each is looked at from its oldest on.
-void TForm::DiscardInputMadeBefore(DWORD time) {
+// Posted messages and input are taken together, oldest first, as the queue
+// gives them.
+void TForm::HoldQueuedInput() {
   if (!handle_) return;
-  const UINT kinds[] = {PM_QS_INPUT, PM_QS_POSTMESSAGE};
-  // Keys, clicks, and clicks posted to the buttons or their notices to the form.
-  const UINT ranges[][2] = {{WM_KEYFIRST, WM_KEYLAST},
-                            {WM_MOUSEFIRST, WM_MOUSELAST},
-                            {BM_CLICK, BM_CLICK},
-                            {WM_COMMAND, WM_COMMAND}};
-  bool closeAsked = false;
-  MSG msg;
-  for (UINT kind : kinds) {
-    for (const auto& range : ranges) {
-      while (PeekMessageW(&msg, handle_, range[0], range[1], PM_NOREMOVE | PM_NOYIELD | kind) &&
-             static_cast<LONG>(msg.time - time) < 0) {
-        PeekMessageW(&msg, handle_, range[0], range[1], PM_REMOVE | PM_NOYIELD | kind);
-        if (msg.message == WM_SYSKEYDOWN && msg.wParam == VK_F4) closeAsked = true;
-      }
+  TApplication::HeldMessage held;
+  while (PeekMessageW(&held.msg, handle_, 0, 0,
+                      PM_REMOVE | PM_NOYIELD | PM_QS_INPUT | PM_QS_POSTMESSAGE)) {
+    if (held.msg.message == WM_QUIT) {  // not ours to hold: the loop must see it
+      PostQuitMessage(static_cast<int>(held.msg.wParam));
+      return;
     }
+    GetKeyboardState(held.keys);
+    Application->held_.push_back(held);
   }
-  if (closeAsked) PostMessageW(handle_, WM_SYSCOMMAND, SC_CLOSE, 0);
 }
 
 TForm* TForm::FromHandle(HWND hwnd) {

@@ -194,11 +194,11 @@ class TForm : public TControl {
   // the message loop. The window stays on the screen until then.
   void Close();
 
-  // Drops the keys and clicks queued for the window and its controls that
-  // were made before `time` (a message time), and clicks posted to its
-  // buttons then: input made while the thread was held elsewhere. An Alt+F4
-  // among them still asks the window to close.
-  void DiscardInputMadeBefore(DWORD time);
+  // Takes the keys and clicks queued for the window and its controls, and
+  // the messages posted to them, out of the queue, in order: input made
+  // while the thread was busy. A modal box shown next does not see them;
+  // the message loop delivers them once control is back in it.
+  void HoldQueuedInput();
 
   // Handles the keys a form handles before its controls: Tab, Shift+Tab and
   // the buttons' access keys. True when the message was used up.
@@ -256,8 +256,12 @@ class TApplication {
   // The message loop, until the main form is closed. Shows the main form first.
   void Run();
   // Handles the messages waiting, then returns; for work that must see the
-  // window react without the message loop.
+  // window react without the message loop. Held input waits for the loop.
   void ProcessMessages();
+  // True while the message loop delivers input held by TForm::HoldQueuedInput.
+  bool DeliveringHeldInput() const { return delivering_; }
+  // Drops the input held and not yet delivered: for a window about to close.
+  void ForgetHeldInput() { held_.clear(); }
   // Tells the message loop to stop.
   void Terminate();
   bool Terminated() const { return terminated_; }
@@ -276,6 +280,16 @@ class TApplication {
   friend class TForm;
   static LRESULT CALLBACK AppWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
   bool Dispatch(MSG& msg);
+
+  // A message taken out of the queue, with the keyboard as it stood when it
+  // was taken, for TranslateMessage and the modifier keys.
+  struct HeldMessage {
+    MSG msg;
+    BYTE keys[256];
+  };
+  void DeliverHeldInput();
+  std::vector<HeldMessage> held_;
+  bool delivering_ = false;
 
   bool comInitialized_ = false;
   bool running_ = false;

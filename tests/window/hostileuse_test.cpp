@@ -200,10 +200,29 @@ void PressKey(WORD vk) {
   SendInput(2, input, sizeof input[0]);
 }
 
+void PressAltKey(WORD vk) {
+  INPUT keys[4] = {INPUT(), INPUT(), INPUT(), INPUT()};
+  for (INPUT& k : keys) k.type = INPUT_KEYBOARD;
+  keys[0].ki.wVk = keys[3].ki.wVk = VK_MENU;
+  keys[1].ki.wVk = keys[2].ki.wVk = vk;
+  keys[2].ki.dwFlags = keys[3].ki.dwFlags = KEYEVENTF_KEYUP;
+  SendInput(4, keys, sizeof keys[0]);
+}
+// Asks the program: only once it is idle.
+std::wstring BoxText(HWND box) {
+  wchar_t text[1024] = {};
+  SendMessageW(box, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(text));
+  return text;
+}
+
 // A: one click, one run: what the user does while the run holds the window.
+// What would start a run is dropped at its end; everything else is
+// delivered after it.
 struct Impatience {
   const char* name;
   std::function<void(Desk&)> act;  // while the run works
+  const wchar_t* typed;             // what the file name box then gains
+  bool opensDialog;                 // the Open dialog after the run
 };
 
 void PrintTo(const Impatience& c, std::ostream* os) { *os << c.name; }
@@ -221,20 +240,40 @@ void StartASlowRun(Desk& desk) {
   ASSERT_TRUE(WaitFor([&] { return !desk.Journal().empty(); })) << "the run did not start";
 }
 
+// Into the file name box, at its end: a click on it, End, then the keys.
+void TypeIntoTheBox(Desk& desk, const char* keys) {
+  ClickOn(desk.box());
+  PressKey(VK_END);
+  for (const char* k = keys; *k; ++k) PressKey(static_cast<WORD>(*k >= 'a' && *k <= 'z' ? *k - 32 : *k));
+}
+
 TEST_P(WhileARunWorks, NothingStartsASecondRunButAClickAfterItDoes) {
+  const Impatience& c = GetParam();
   Desk desk("session.Login=delay:1500");
   ASSERT_NO_FATAL_FAILURE(StartASlowRun(desk));
   Sleep(150);
-  GetParam().act(desk);
+  c.act(desk);
 
   ASSERT_TRUE(desk.WaitForCaption("&Convert"));
+  if (c.opensDialog) {
+    HWND dialog = nullptr;
+    ASSERT_TRUE(WaitFor([&] {
+      std::vector<HWND> dialogs = ProcessDialogs(desk.Id());
+      dialog = dialogs.empty() ? nullptr : dialogs[0];
+      return dialog != nullptr;
+    })) << "the click on Open was lost";
+    PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+    ASSERT_TRUE(WaitFor([&] { return ProcessDialogs(desk.Id()).empty(); }));
+  }
   Sleep(2500);  // a second run would have logged in by now
   EXPECT_EQ(desk.Logins(), 1);
   EXPECT_EQ(desk.Entries().size(), 2u) << "contacts posted twice";
   EXPECT_TRUE(desk.watcher().Boxes().empty());
   EXPECT_TRUE(ProcessDialogs(desk.Id()).empty()) << "a dialog opened after the run";
+  EXPECT_EQ(BoxText(desk.box()), desk.ExportPath() + c.typed) << "typing lost or cut";
 
   // Once the run has ended, a click starts one as before.
+  desk.Type(desk.ExportPath());
   ClickOn(desk.convert());
   ASSERT_TRUE(WaitFor([&] { return desk.Logins() == 2; }));
   ASSERT_TRUE(WaitFor([&] { return desk.Entries().size() == 4u; }));
@@ -244,15 +283,31 @@ TEST_P(WhileARunWorks, NothingStartsASecondRunButAClickAfterItDoes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Impatient, WhileARunWorks,
-    ::testing::Values(Impatience{"ClickAgain", [](Desk& d) { ClickOn(d.convert()); }},
-                      Impatience{"PressEnter", [](Desk&) { PressKey(VK_RETURN); }},
-                      Impatience{"PressSpace", [](Desk&) { PressKey(VK_SPACE); }},
-                      Impatience{"PostedClick",
-                                 [](Desk& d) { PostMessageA(d.convert(), BM_CLICK, 0, 0); }},
-                      Impatience{"ClickOpen", [](Desk& d) {
-                                   HWND open = GetWindow(d.convert(), GW_HWNDNEXT);
-                                   ClickOn(open);
-                                 }}),
+    ::testing::Values(
+        Impatience{"ClickAgain", [](Desk& d) { ClickOn(d.convert()); }, L"", false},
+        Impatience{"PressEnter", [](Desk&) { PressKey(VK_RETURN); }, L"", false},
+        Impatience{"PressSpace", [](Desk&) { PressKey(VK_SPACE); }, L"", false},
+        Impatience{"PressAltC", [](Desk&) { PressAltKey('C'); }, L"", false},
+        Impatience{"PostedClick", [](Desk& d) { PostMessageA(d.convert(), BM_CLICK, 0, 0); }, L"",
+                   false},
+        Impatience{"PostedAltC", [](Desk& d) { PostAltKey(d.box(), 'c'); }, L"", false},
+        Impatience{"TypeIntoTheBox", [](Desk& d) { TypeIntoTheBox(d, "x1"); }, L"x1", false},
+        // Typing, then Alt+C and Enter on Convert: the typing stays, the
+        // keys on Convert start nothing.
+        Impatience{"TypeThenConvert",
+                   [](Desk& d) {
+                     TypeIntoTheBox(d, "ab");
+                     PressAltKey('C');
+                     ClickOn(d.convert());
+                     PressKey(VK_RETURN);
+                   },
+                   L"ab", false},
+        Impatience{"ClickOpen",
+                   [](Desk& d) {
+                     HWND open = GetWindow(d.convert(), GW_HWNDNEXT);
+                     ClickOn(open);
+                   },
+                   L"", true}),
     [](const ::testing::TestParamInfo<Impatience>& info) { return std::string(info.param.name); });
 
 // Closing the window while a run works closes it once the run has ended,
@@ -263,12 +318,7 @@ TEST_P(ClosedWhileARunWorks, EndsTheProgramAfterTheRun) {
   Desk desk("session.Login=delay:1500");
   ASSERT_NO_FATAL_FAILURE(StartASlowRun(desk));
   if (std::string(GetParam()) == "AltF4") {
-    INPUT keys[4] = {INPUT(), INPUT(), INPUT(), INPUT()};
-    for (INPUT& k : keys) k.type = INPUT_KEYBOARD;
-    keys[0].ki.wVk = keys[3].ki.wVk = VK_MENU;
-    keys[1].ki.wVk = keys[2].ki.wVk = VK_F4;
-    keys[2].ki.dwFlags = keys[3].ki.dwFlags = KEYEVENTF_KEYUP;
-    SendInput(4, keys, sizeof keys[0]);
+    PressAltKey(VK_F4);
   } else {
     PostMessageA(desk.form(), WM_CLOSE, 0, 0);
   }

@@ -2,7 +2,9 @@
 // export path typed into the file name box, Convert clicked, and the clock
 // stopped when the click returns with the caption "&Convert". The stand-in
 // mail client is an in-process server, so the peak working set printed
-// holds its memory too.
+// holds its memory too; registered as a local server, it is a process of its
+// own, and the program talks to it across processes as to the real one. The
+// line printed says which ("server in-process" or "server local").
 //
 //   convert-bench EXPORT
 #include <windows.h>
@@ -103,6 +105,8 @@ int main(int argc, char** argv) {
   SendMessageA(form->Button1.Handle(), BM_CLICK, 0, 0);
   auto stop = std::chrono::steady_clock::now();
   double cpu = ProcessorSeconds() - cpuStart;
+  // COM keeps a DLL it loaded until the application ends.
+  const char* server = StandinServerKind();
   const std::string caption = TextOf(form->Button1.Handle());
 
   PROCESS_MEMORY_COUNTERS memory = {};
@@ -117,9 +121,9 @@ int main(int argc, char** argv) {
     std::string scratch = exportPath.substr(0, exportPath.find_last_of("\\/")) + "\\pvcnvt.cvt";
     long contacts = ContactLines(scratch);
     double seconds = std::chrono::duration<double>(stop - start).count();
-    std::printf("seconds %.6f cpu %.6f contacts %ld per-second %.0f peak-working-set %zu\n",
+    std::printf("seconds %.6f cpu %.6f contacts %ld per-second %.0f peak-working-set %zu server %s\n",
                 seconds, cpu, contacts, contacts / seconds,
-                static_cast<std::size_t>(memory.PeakWorkingSetSize));
+                static_cast<std::size_t>(memory.PeakWorkingSetSize), server);
     // Each stage from its caption to the next one (the last to the end).
     for (std::size_t i = 0; i < stages.size(); ++i) {
       auto end = i + 1 < stages.size() ? stages[i + 1].at : stop;

@@ -4,7 +4,8 @@
 // of every call: the same texts the run sends. Then it opens a session on
 // the stand-in mail client as the run does, and per contact makes the same
 // 36 name look-ups and calls (AddressBookEntries, Add, 17 times Fields and
-// add). Prints seconds and contacts per second.
+// add). Prints seconds and contacts per second, and whether the stand-in ran
+// in this process or as a local server (CoCreateInstance takes either).
 //
 //   floor-bench EXPORT [--prepare-only]
 //
@@ -181,10 +182,11 @@ int main(int argc, char** argv) {
   session->Release();
   auto stop = std::chrono::steady_clock::now();
   double cpu = ProcessorSeconds() - cpuStart;
+  const char* server = StandinServerKind();
 
   double seconds = std::chrono::duration<double>(stop - start).count();
-  std::printf("seconds %.6f cpu %.6f contacts %zu per-second %.0f\n", seconds, cpu, contacts.size(),
-              static_cast<double>(contacts.size()) / seconds);
+  std::printf("seconds %.6f cpu %.6f contacts %zu per-second %.0f server %s\n", seconds, cpu,
+              contacts.size(), static_cast<double>(contacts.size()) / seconds, server);
   for (Contact& c : contacts) {
     SysFreeString(c.display);
     SysFreeString(c.email);

@@ -6,6 +6,9 @@
 #   bench/run.sh            the full run (about 10 minutes once built, the
 #                           instruction counts of bench/instructions.sh included)
 #   bench/run.sh --quick    smaller exports and fewer runs, for a first look
+#
+# The stand-in is the in-process DLL for every stage but the cross-process
+# one, which registers the local server around itself.
 source "$(dirname "$0")/../scripts/common.sh"
 
 BENCH_PACKAGES=(valgrind)
@@ -33,18 +36,23 @@ unset POSTVANE_JOURNAL POSTVANE_FAIL POSTVANE_DUPLICATE_BOOKS
 
 if [ $QUICK = 1 ]; then
   RUNS=3 COPY_EXPORT=contacts-10000 SCAN_EXPORT=contacts-10000 CONVERT_CONTACTS=10000
+  CROSS_CONTACTS=100
 else
   RUNS=7 COPY_EXPORT=export-100mb SCAN_EXPORT=export-100mb CONVERT_CONTACTS=100000
+  CROSS_CONTACTS=1000
 fi
 CONVERT_RUNS=$(( RUNS > 5 ? 5 : RUNS ))
+# Across processes a contact takes tens of milliseconds: three runs each.
+CROSS_RUNS=3
 TIME_RATIO=- CPU_RATIO=-
 
 # -- Helpers ------------------------------------------------------------------
 
 # Median of the numbers on standard input, one a line.
 median() { sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-# The value after `key` in a line of "key value" pairs.
-field() { awk -v key="$1" '{ for (i = 1; i < NF; i++) if ($i == key) { print $(i + 1); exit } }'; }
+# The value after `key` in a line of "key value" pairs (a Windows program's
+# lines end in CR LF).
+field() { awk -v key="$1" '{ sub(/\r$/, ""); for (i = 1; i < NF; i++) if ($i == key) { print $(i + 1); exit } }'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", a / b }'; }
 # verdict VALUE OP GOAL: "met" or "MISSED".
 verdict() { awk -v v="$1" -v op="$2" -v g="$3" 'BEGIN { ok = (op == ">=") ? v >= g : v <= g; print ok ? "met" : "MISSED" }'; }
@@ -64,13 +72,13 @@ build() {
   logged bench-configure-win64 cmake -S "$ROOT" -B "$WIN" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-x86_64.cmake"
   logged bench-build-win64 cmake --build "$WIN" -j "$JOBS" \
-    --target copypass-bench floor-bench convert-bench postvane_standin
+    --target copypass-bench floor-bench convert-bench postvane_standin postvane_standin_server
 }
 
 # Each export in a folder of its own, as the scratch file goes beside it.
 make_exports() {
   local made=0 n
-  for n in 1000 10000 100000; do
+  for n in 100 1000 10000 100000; do
     if [ ! -s "$DATA/contacts-$n/export.csv" ]; then
       mkdir -p "$DATA/contacts-$n"
       python3 "$ROOT/bench/make_export.py" "$DATA/contacts-$n/export.csv" --contacts "$n"
@@ -90,6 +98,9 @@ make_exports() {
 # Release build that the benchmarks are linked with.
 start_bench_wine() {
   start_wine
+  register_bench_dll
+}
+register_bench_dll() {
   setsid wine regsvr32 /s "$WIN/standin/postvane-standin.dll" </dev/null >"$LOGS/bench-regsvr32.log" 2>&1 \
     || fail "could not register the stand-in automation server"
 }
@@ -184,6 +195,16 @@ scan() {
 
 # -- 3. and 4. The whole conversion against the floor; its memory ----------------
 
+# expect_server KIND OUTPUT...: each benchmark line says where the stand-in
+# ran; a figure of the wrong kind must not pass for the right one.
+expect_server() {
+  local kind=$1 line; shift
+  for line in "$@"; do
+    [ "$(field server <<<"$line")" = "$kind" ] \
+      || fail "the stand-in did not run as expected ($kind): ${line%%$'\n'*}"
+  done
+}
+
 convert_once() {
   rm -rf "$HOME_DIR"
   POSTVANE_HOME=$(winpath "$HOME_DIR") wine_quiet "$WIN/bench/convert-bench.exe" "$(winpath "$1")"
@@ -201,6 +222,7 @@ conversion() {
   for i in $(seq "$CONVERT_RUNS"); do
     out=$(convert_once "$src") || fail "the conversion failed: $out (see $LOGS/bench-wine.log)"
     floor=$(floor_once "$src") || fail "the floor program failed (see $LOGS/bench-wine.log)"
+    expect_server in-process "$out" "$floor"
     c+=("$(field seconds <<<"$out")") f+=("$(field seconds <<<"$floor")")
     cps+=("$(field per-second <<<"$out")") fps+=("$(field per-second <<<"$floor")")
     r+=("$(ratio "$(field seconds <<<"$out")" "$(field seconds <<<"$floor")")")
@@ -232,6 +254,38 @@ conversion() {
   awk -v s="$ps" -v b="$pb" -v ns="$small" -v nb="$big" 'BEGIN {
     printf "   %d contacts: %.1f MiB   %d contacts: %.1f MiB\n", ns, s / 1048576, nb, b / 1048576 }'
   printf '   growth: %s   goal <= 1.1   %s\n' "$mr4" "$(verdict "$mr4" "<=" 1.1)"
+}
+
+# -- 5. The whole conversion against the floor, across processes ----------------
+
+# The real user's time: the program and the mail client are two processes,
+# and every call is a round trip between them. The stand-in's local server
+# (a process of its own, started by COM with the client's environment) serves
+# the conversion and the floor alike; the program should add little to the
+# time the conversation itself takes.
+cross_process() {
+  local n=$CROSS_CONTACTS src=$DATA/contacts-$CROSS_CONTACTS/export.csv
+  local server=$WIN/standin/postvane-standin-server.exe
+  stage "5. whole conversion against the floor, the stand-in as a local server (a process of its own), $n contacts, $CROSS_RUNS runs each"
+  use_local_server "$server"
+  local out floor i r=() c=() f=()
+  for i in $(seq "$CROSS_RUNS"); do
+    out=$(convert_once "$src") || fail "the conversion failed: $out (see $LOGS/bench-wine.log)"
+    floor=$(floor_once "$src") || fail "the floor program failed (see $LOGS/bench-wine.log)"
+    expect_server local "$out" "$floor"
+    c+=("$(field seconds <<<"$out")") f+=("$(field seconds <<<"$floor")")
+    r+=("$(ratio "$(field seconds <<<"$out")" "$(field seconds <<<"$floor")")")
+  done
+  # The other stages and bench/instructions.sh use the DLL.
+  setsid wine "$server" /UnregServer </dev/null >"$LOGS/bench-unregserver.log" 2>&1 || true
+  register_bench_dll
+  local mc mf mr
+  mc=$(printf '%s\n' "${c[@]}" | median) mf=$(printf '%s\n' "${f[@]}" | median)
+  mr=$(printf '%s\n' "${r[@]}" | median)
+  awk -v c="$mc" -v f="$mf" -v n="$n" 'BEGIN {
+    printf "   conversion %.3f s (%.3f ms a contact)   floor %.3f s (%.3f ms a contact)\n", c, c * 1000 / n, f, f * 1000 / n }'
+  # Only wall time: the processor time of a process leaves out the server's.
+  printf '   time against the floor: %s (median of the pairs %s)   for information\n' "$mr" "${r[*]}"
 }
 
 # -- 3. The whole conversion against the floor, in instructions ----------------
@@ -266,4 +320,5 @@ machine
 copy_pass
 scan
 conversion
+cross_process
 conversion_instructions

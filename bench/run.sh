@@ -3,7 +3,7 @@
 # benchmark side by side with its baseline: the two alternate, several times,
 # and the median of the pairs' ratios is set against the goal.
 #
-#   bench/run.sh            the full run (about 10 minutes once built, the
+#   bench/run.sh            the full run (about 20 minutes once built, the
 #                           instruction counts of bench/instructions.sh included)
 #   bench/run.sh --quick    smaller exports and fewer runs, for a first look
 #

@@ -71,23 +71,23 @@ void RemoveTree(const std::string& folder) {
 }
 
 DrivenProgram::DrivenProgram(const std::string& folder, const std::string& faults,
-                             bool duplicateBooks)
+                             bool duplicateBooks, const std::string& workingFolder)
     : home_(folder + "\\home"), journal_(folder + "\\journal.jsonl") {
   // The program inherits these; it reads none of them itself, the stand-in does.
   SetEnvironmentVariableA("POSTVANE_HOME", home_.c_str());
   SetEnvironmentVariableA("POSTVANE_JOURNAL", journal_.c_str());
   SetEnvironmentVariableA("POSTVANE_FAIL", faults.empty() ? nullptr : faults.c_str());
   SetEnvironmentVariableA("POSTVANE_DUPLICATE_BOOKS", duplicateBooks ? "1" : nullptr);
-  program_.reset(new windowtest::Program(ProgramPath()));
+  program_.reset(new windowtest::Program(ProgramPath(), -1, workingFolder));
   if (!program_->Started()) return;
   process_ = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, program_->Id());
   watcher_.reset(new windowtest::BoxWatcher(windowtest::Answer::OkButton, program_->Id()));
   HWND form = program_->MainWindow();
-  std::vector<HWND> parts = program_->Components();
-  if (!form || parts.size() < 2) return;
+  parts_ = program_->Components();
+  if (!form || parts_.size() < 2) return;
   form_ = form;
-  edit_ = parts[0];
-  convert_ = parts[1];
+  edit_ = parts_[0];
+  convert_ = parts_[1];
 }
 
 DrivenProgram::~DrivenProgram() {
@@ -166,10 +166,39 @@ bool DrivenProgram::Close(DWORD* exitCode, DWORD timeoutMs) {
   return program_->WaitForExit(exitCode, timeoutMs);
 }
 
+bool DrivenProgram::WaitForExit(DWORD* exitCode, DWORD timeoutMs) {
+  return program_->WaitForExit(exitCode, timeoutMs);
+}
+
+void DrivenProgram::Type(const std::wstring& path) {
+  SendMessageW(edit_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()));
+}
+
+std::string DrivenProgram::ConvertCaption() const {
+  char text[128] = {};
+  GetWindowTextA(convert_, text, sizeof text);
+  return text;
+}
+
+bool DrivenProgram::WaitForCaption(const std::string& caption, DWORD timeoutMs) const {
+  return windowtest::WaitFor([&] { return ConvertCaption() == caption; }, timeoutMs);
+}
+
+std::vector<Json> DrivenProgram::Journal() const {
+  return FileExists(journal_) ? ReadJsonLines(journal_) : std::vector<Json>();
+}
+
+int DrivenProgram::Logins() const {
+  int n = 0;
+  for (const Json& line : Journal())
+    if (line["call"].text == "Invoke" && line["member"].text == "Login") ++n;
+  return n;
+}
+
 int DrivenProgram::LiveAtDetach() const {
   if (!FileExists(journal_)) return -1;
   int live = -1;
-  for (const Json& line : ReadJsonLines(journal_))
+  for (const Json& line : Journal())
     if (line["event"].text == "detach") live = line["live"].Int();
   return live;
 }

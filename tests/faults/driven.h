@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/json.h"
 #include "tests/support/store.h"
 #include "tests/window/boxwatcher.h"
 #include "tests/window/program.h"
@@ -35,15 +36,31 @@ class DrivenProgram {
   // Starts the program with the stand-in's profile and journal in `folder`
   // and the fault rules `faults` (none when empty). With `duplicateBooks`
   // the stand-in creates a second book of an existing name instead of
-  // refusing it.
+  // refusing it. The program's current folder is `workingFolder`, or this
+  // process's when empty.
   DrivenProgram(const std::string& folder, const std::string& faults,
-                bool duplicateBooks = false);
+                bool duplicateBooks = false, const std::string& workingFolder = "");
   ~DrivenProgram();
   DrivenProgram(const DrivenProgram&) = delete;
   DrivenProgram& operator=(const DrivenProgram&) = delete;
 
   bool Started() const { return form_ != nullptr; }
   DWORD Id() const { return program_->Id(); }
+
+  // The window and its parts, for driving it by other means than Convert:
+  // the file name box first, Convert second.
+  HWND Form() const { return form_; }
+  HWND FileNameBox() const { return edit_; }
+  HWND ConvertButton() const { return convert_; }
+  const std::vector<HWND>& Components() const { return parts_; }
+  // Every message box of the program so far, each answered with OK.
+  windowtest::BoxWatcher& Watcher() { return *watcher_; }
+
+  // Puts `path` into the file name box; nothing more.
+  void Type(const std::wstring& path);
+  // Convert's caption, read without asking the program, which may be busy.
+  std::string ConvertCaption() const;
+  bool WaitForCaption(const std::string& caption, DWORD timeoutMs = 30000) const;
 
   // Types the path and clicks Convert; returns once the run has ended: the
   // program is back in its message loop with no box open, or has ended.
@@ -57,9 +74,15 @@ class DrivenProgram {
   // Closes the window if it is still open and waits for the program to end.
   // False when it does not end; `exitCode` then stays unset.
   bool Close(DWORD* exitCode, DWORD timeoutMs = 30000);
+  // Waits for the program to end, closing nothing.
+  bool WaitForExit(DWORD* exitCode, DWORD timeoutMs = 30000);
 
   const std::string& Home() const { return home_; }
-  Store StoreNow() const { return ReadStore(home_); }
+  Store StoreNow(StoreTexts texts = StoreTexts::Ansi) const { return ReadStore(home_, texts); }
+  // The stand-in's journal so far; empty when it has written none.
+  std::vector<Json> Journal() const;
+  // How many times the session logged in: one a run that got that far.
+  int Logins() const;
   // The most memory the program has had in use so far, in bytes (0 when
   // the system does not tell).
   std::size_t PeakMemory() const;
@@ -77,6 +100,7 @@ class DrivenProgram {
   std::unique_ptr<windowtest::BoxWatcher> watcher_;
   HANDLE process_ = nullptr;  // for asking after its memory
   HWND form_ = nullptr, edit_ = nullptr, convert_ = nullptr;
+  std::vector<HWND> parts_;
   std::size_t boxesSeen_ = 0;
 };
 

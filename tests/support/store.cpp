@@ -37,23 +37,26 @@ std::vector<StoredEntry> Store::EntriesOf(const std::string& bookName) const {
   return found;
 }
 
-Store ReadStore(const std::string& homeFolder) {
+Store ReadStore(const std::string& homeFolder, StoreTexts texts) {
+  auto text = [texts](const std::string& utf8) {
+    return texts == StoreTexts::Utf8 ? utf8 : Utf8ToAnsi(utf8);
+  };
   Store store;
   for (const Json& line : ReadJsonLines(homeFolder + "\\store.jsonl")) {
     const std::string op = line["op"].text;
     if (op == "book") {
-      store.books[line["book"].Int()] = Utf8ToAnsi(line["name"].text);
+      store.books[line["book"].Int()] = text(line["name"].text);
     } else if (op == "entry") {
       StoredEntry e;
       e.id = line["entry"].Int();
       e.book = line["book"].Int();
-      e.display = Utf8ToAnsi(line["display"].text);
-      e.email = Utf8ToAnsi(line["email"].text);
+      e.display = text(line["display"].text);
+      e.email = text(line["email"].text);
       store.entries.push_back(e);
     } else if (op == "field") {
       for (StoredEntry& e : store.entries)
         if (e.id == line["entry"].Int())
-          e.fields.emplace_back(Utf8ToAnsi(line["name"].text), Utf8ToAnsi(line["value"].text));
+          e.fields.emplace_back(text(line["name"].text), text(line["value"].text));
     }
   }
   return store;

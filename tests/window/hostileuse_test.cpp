@@ -11,9 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "tests/faults/driven.h"
 #include "tests/support/files.h"
 #include "tests/support/json.h"
 #include "tests/support/outlook.h"
+#include "tests/support/store.h"
 #include "tests/window/boxwatcher.h"
 #include "tests/window/formfixture.h"
 #include "tests/window/program.h"
@@ -66,19 +68,18 @@ std::string Contact(const std::string& first, const std::string& last) {
   return OutlookLine({{kFirst, first}, {kLast, last}, {kEmail, first + "@example.com"}});
 }
 
-// An entry as the stand-in stored it: its texts in UTF-8, as the mail client
-// was given them.
-struct Entry {
-  std::string display, email;
-  std::vector<std::pair<std::string, std::string>> fields;
-};
-
-// The program started in a folder of its own with a stand-in profile there.
-// The export written into the folder must be left as it was.
+// The program started in a folder of its own with a stand-in profile there,
+// driven through faults::DrivenProgram. The export written into the folder
+// must be left as it was.
+//
+// Helpers that check something take the caller's file and line, so that a
+// failure names the test's own line.
 class Desk {
  public:
-  explicit Desk(const std::string& faults = "", const std::wstring& subfolder = L"")
-      : folder_(NewTempFolder("hostile")) {
+  explicit Desk(const std::string& faults = "", const std::wstring& subfolder = L"",
+                const char* file = __builtin_FILE(), int line = __builtin_LINE())
+      : folder_(NewTempFolder("hostile")), faults_(faults), file_(file), line_(line) {
+    ::testing::ScopedTrace trace(file_, line_, "the desk made here");
     wfolder_ = Wide(folder_);
     if (!subfolder.empty()) {
       for (std::size_t at = 0; (at = subfolder.find(L'\\', at + 1)) != std::wstring::npos;)
@@ -86,12 +87,9 @@ class Desk {
       wfolder_ += L"\\" + subfolder;
       EXPECT_TRUE(CreateDirectoryW(LongForm(wfolder_).c_str(), nullptr));
     }
-    SetEnvironmentVariableA("POSTVANE_HOME", (folder_ + "\\home").c_str());
-    SetEnvironmentVariableA("POSTVANE_JOURNAL", (folder_ + "\\journal.jsonl").c_str());
-    SetEnvironmentVariableA("POSTVANE_FAIL", faults.empty() ? nullptr : faults.c_str());
-    SetEnvironmentVariableA("POSTVANE_DUPLICATE_BOOKS", nullptr);
   }
   ~Desk() {
+    ::testing::ScopedTrace trace(file_, line_, "the desk made here");
     if (!exportBytes_.empty()) {
       EXPECT_EQ(ReadFileW(ExportPath()), exportBytes_) << "the export changed";
     }
@@ -108,73 +106,49 @@ class Desk {
 
   // Starts Cardferry.exe with its working folder here (above the export's
   // subfolder, if it has one).
-  void Start() {
-    program_.reset(new Program(CARDFERRY_EXE, -1, folder_));
-    form_ = program_->MainWindow();
-    ASSERT_NE(form_, nullptr);
-    parts_ = program_->Components();
-    ASSERT_EQ(parts_.size(), 5u);
-    watcher_.reset(new BoxWatcher(Answer::OkButton, program_->Id()));
+  void Start(const char* file = __builtin_FILE(), int line = __builtin_LINE()) {
+    ::testing::ScopedTrace trace(file, line, "started here");
+    program_.reset(new faults::DrivenProgram(folder_, faults_, false, folder_));
+    ASSERT_TRUE(program_->Started()) << "no window";
+    ASSERT_EQ(program_->Components().size(), 5u);
   }
-  HWND form() const { return form_; }
+  faults::DrivenProgram& program() { return *program_; }
+  HWND form() const { return program_->Form(); }
   DWORD Id() const { return program_->Id(); }
-  HWND box() const { return parts_[0]; }
-  HWND convert() const { return parts_[1]; }
-  BoxWatcher& watcher() { return *watcher_; }
+  HWND box() const { return program_->FileNameBox(); }
+  HWND convert() const { return program_->ConvertButton(); }
+  BoxWatcher& watcher() { return program_->Watcher(); }
 
-  void Type(const std::wstring& text) {
-    SendMessageW(box(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
-  }
-  // Read without asking the program, which may be busy.
-  std::string Caption() const {
-    char text[128] = {};
-    GetWindowTextA(convert(), text, sizeof text);
-    return text;
-  }
+  void Type(const std::wstring& text) { program_->Type(text); }
+  std::string Caption() const { return program_->ConvertCaption(); }
   bool WaitForCaption(const std::string& caption, DWORD ms = 30000) const {
-    return WaitFor([&] { return Caption() == caption; }, ms);
+    return program_->WaitForCaption(caption, ms);
   }
-
-  std::vector<Json> Journal() const {
-    std::string path = folder_ + "\\journal.jsonl";
-    return FileExists(path) ? ReadJsonLines(path) : std::vector<Json>();
-  }
-  // How many times the session logged in: one a run that got that far.
-  int Logins() const {
-    int n = 0;
-    for (const Json& line : Journal())
-      if (line["call"].text == "Invoke" && line["member"].text == "Login") ++n;
-    return n;
-  }
-  std::vector<Entry> Entries() const {
-    std::vector<Entry> entries;
-    std::string path = folder_ + "\\home\\store.jsonl";
-    if (!FileExists(path)) return entries;
-    for (const Json& line : ReadJsonLines(path)) {
-      if (line["op"].text == "entry") entries.push_back({line["display"].text, line["email"].text, {}});
-      if (line["op"].text == "field" && !entries.empty())
-        entries.back().fields.emplace_back(line["name"].text, line["value"].text);
-    }
-    return entries;
+  // The run has reached the mail client: the stand-in has begun its journal.
+  bool RunBegun() const { return program_ && !program_->Journal().empty(); }
+  int Logins() const { return program_->Logins(); }
+  // The entries, with their texts in UTF-8 as the mail client was given them.
+  std::vector<StoredEntry> Entries() const {
+    return program_->StoreNow(StoreTexts::Utf8).entries;
   }
 
   bool WaitForExit(DWORD* code) { return program_->WaitForExit(code); }
-  void Close() {
-    PostMessageA(form_, WM_CLOSE, 0, 0);
+  void Close(const char* file = __builtin_FILE(), int line = __builtin_LINE()) {
+    ::testing::ScopedTrace trace(file, line, "closed here");
     DWORD code = 1234;
-    EXPECT_TRUE(program_->WaitForExit(&code));
+    EXPECT_TRUE(program_->Close(&code));
     EXPECT_EQ(code, 0u);
   }
 
  private:
   std::string folder_;
+  std::string faults_;
+  const char* file_;
+  int line_;
   std::wstring wfolder_;
   std::wstring exportName_;
   std::string exportBytes_;
-  std::unique_ptr<Program> program_;
-  std::unique_ptr<BoxWatcher> watcher_;
-  HWND form_ = nullptr;
-  std::vector<HWND> parts_;
+  std::unique_ptr<faults::DrivenProgram> program_;
 };
 
 // Real input, as the mouse and the keyboard make it.
@@ -231,13 +205,14 @@ class WhileARunWorks : public ::testing::TestWithParam<Impatience> {};
 
 // Two contacts, Convert clicked, and the run held up in logging in: the
 // stand-in takes 1.5 s over it.
-void StartASlowRun(Desk& desk) {
+void StartASlowRun(Desk& desk, const char* file = __builtin_FILE(), int line = __builtin_LINE()) {
+  ::testing::ScopedTrace trace(file, line, "the slow run started here");
   desk.WriteExport(ExportOf({Contact("Ann", "Lee"), Contact("Bob", "Lee")}));
-  desk.Start();
+  ASSERT_NO_FATAL_FAILURE(desk.Start());
   SetForegroundWindow(desk.form());
   desk.Type(desk.ExportPath());
   ClickOn(desk.convert());
-  ASSERT_TRUE(WaitFor([&] { return !desk.Journal().empty(); })) << "the run did not start";
+  ASSERT_TRUE(WaitFor([&] { return desk.RunBegun(); })) << "the run did not start";
 }
 
 // Into the file name box, at its end: a click on it, End, then the keys.
@@ -338,7 +313,7 @@ INSTANTIATE_TEST_SUITE_P(Ways, ClosedWhileARunWorks, ::testing::Values("AltF4", 
 TEST(DoubleClick, OnConvertRunsOnce) {
   Desk desk;
   desk.WriteExport(ExportOf({Contact("Ann", "Lee"), Contact("Bob", "Lee")}));
-  desk.Start();
+  ASSERT_NO_FATAL_FAILURE(desk.Start());
   SetForegroundWindow(desk.form());
   desk.Type(desk.ExportPath());
   ClickOn(desk.convert());
@@ -357,7 +332,7 @@ class NotAFile : public ::testing::TestWithParam<const wchar_t*> {};
 
 TEST_P(NotAFile, IsRefusedAtOnceAndTheProgramGoesOn) {
   Desk desk;
-  desk.Start();
+  ASSERT_NO_FATAL_FAILURE(desk.Start());
   std::wstring typed = GetParam();
   if (typed == L"<folder>") typed = desk.Folder();
   if (typed.rfind(L"<folder>\\", 0) == 0) typed = desk.Folder() + typed.substr(8);
@@ -396,7 +371,7 @@ TEST_P(ALossyRun, EndsWithOneBoxThatSaysSo) {
   const Loss& c = GetParam();
   Desk desk(c.faults);
   desk.WriteExport(c.exportBytes());
-  desk.Start();
+  ASSERT_NO_FATAL_FAILURE(desk.Start());
   desk.Type(desk.ExportPath());
   PostAltKey(desk.box(), 'c');
   if (c.message) {
@@ -477,7 +452,7 @@ TEST_P(TypedAs, PutsTheScratchFileBesideTheExport) {
   } else if (how == "LongPathForm") {
     typed = L"\\\\?\\" + full;
   }
-  desk.Start();
+  ASSERT_NO_FATAL_FAILURE(desk.Start());
   desk.Type(typed);
   PostAltKey(desk.box(), 'c');
   ASSERT_TRUE(desk.WaitForCaption("&Convert"));
@@ -503,7 +478,7 @@ TEST(DeepFolder, ConvertsWithTheScratchFileBesideTheExport) {
   ASSERT_GT(desk.Folder().size(), 300u);
   const std::string bytes = ExportOf({Contact("Ann", "Lee"), Contact("Bob", "Lee")});
   desk.WriteExport(bytes);
-  desk.Start();
+  ASSERT_NO_FATAL_FAILURE(desk.Start());
   desk.Type(desk.ExportPath());
   PostAltKey(desk.box(), 'c');
   ASSERT_TRUE(desk.WaitForCaption("&Convert"));
@@ -547,19 +522,16 @@ TEST_P(SavedAs, ReachesTheBookIntact) {
   std::string utf8 = ExportOf({OutlookLine({{kFirst, "J\xC3\xBCrgen"}, {kLast, c.surname},
                                             {kEmail, "jm@example.com"}, {kCity, "K\xC3\xB6ln"}})});
   desk.WriteExport(c.encode(ansi, utf8));
-  desk.Start();
+  ASSERT_NO_FATAL_FAILURE(desk.Start());
   desk.Type(desk.ExportPath());
   PostAltKey(desk.box(), 'c');
   ASSERT_TRUE(desk.WaitForCaption("&Convert"));
   EXPECT_TRUE(desk.watcher().Boxes().empty());
-  std::vector<Entry> entries = desk.Entries();
+  std::vector<StoredEntry> entries = desk.Entries();
   ASSERT_EQ(entries.size(), 1u);
   EXPECT_EQ(entries[0].display, std::string(" J\xC3\xBCrgen ") + c.surname);
   EXPECT_EQ(entries[0].email, "jm@example.com");
-  bool city = false;
-  for (const auto& f : entries[0].fields)
-    if (f.first == "City") city = f.second == "K\xC3\xB6ln";
-  EXPECT_TRUE(city);
+  EXPECT_EQ(entries[0].Field("City"), "K\xC3\xB6ln");
   desk.Close();
 }
 

@@ -396,25 +396,9 @@ TEST_F(Conversion, ReadOnlyExportIsConverted) {
   EXPECT_EQ(h.StoreNow().EntriesOf("from Outlook").size(), 1u);
 }
 
-// Whole files at any path, through the wide calls (the ANSI ones stop at
-// 259 characters even in the long-path form).
+// A path for the wide file calls (the ANSI ones stop at 259 characters even
+// in the long-path form).
 std::wstring Wide(const std::string& ascii) { return std::wstring(ascii.begin(), ascii.end()); }
-void WriteBytesW(const std::string& path, const std::string& bytes) {
-  HANDLE h = CreateFileW(Wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-  ASSERT_NE(h, INVALID_HANDLE_VALUE) << path;
-  DWORD put = 0;
-  WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &put, nullptr);
-  CloseHandle(h);
-}
-std::string ReadBytesW(const std::string& path) {
-  HANDLE h = CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return "<missing>";
-  std::string bytes(GetFileSize(h, nullptr), '\0');
-  DWORD got = 0;
-  if (!bytes.empty()) ReadFile(h, &bytes[0], static_cast<DWORD>(bytes.size()), &got, nullptr);
-  CloseHandle(h);
-  return bytes;
-}
 
 // Paths over 259 characters open through the long-path form: an export in a
 // folder 300 characters deep converts, its scratch file beside it under its
@@ -430,7 +414,7 @@ TEST_F(Conversion, ExportInAFolderDeeperThan259CharactersConverts) {
   const std::string path = folder + "\\x.csv";
   const std::string longForm = "\\\\?\\" + path;
   const std::string bytes = Export({SimpleContact("Ann", "Lee")});
-  WriteBytesW(longForm, bytes);
+  WriteBytes(Wide(longForm), bytes);
 
   for (const std::string& typed : {path, longForm}) {
     SCOPED_TRACE(typed);
@@ -440,7 +424,7 @@ TEST_F(Conversion, ExportInAFolderDeeperThan259CharactersConverts) {
     EXPECT_TRUE(run.boxes.empty()) << run.boxes[0].text;
     EXPECT_FALSE(run.closeRequested);
     EXPECT_EQ(run.finalCaption, usertext::kDone);
-    EXPECT_EQ(ReadBytesW("\\\\?\\" + folder + "\\pvcnvt.cvt"), bytes);
+    EXPECT_EQ(ReadBytes(Wide("\\\\?\\" + folder + "\\pvcnvt.cvt")), bytes);
   }
   EXPECT_EQ(h.StoreNow().EntriesOf("from Outlook").size(), 2u);
 
@@ -456,7 +440,7 @@ TEST_F(Conversion, ExportInAFolderDeeperThan259CharactersConverts) {
   FindClose(search);
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"pvcnvt.cvt", "x.csv"}));
-  EXPECT_EQ(ReadBytesW(longForm), bytes) << "the export changed";
+  EXPECT_EQ(ReadBytes(Wide(longForm)), bytes) << "the export changed";
 }
 
 // The books collection has one holder, let go when the click has been

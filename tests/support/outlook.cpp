@@ -2,23 +2,9 @@
 
 #include <vector>
 
-namespace {
+#include "tests/support/exportkinds.h"
 
-const char* const kColumns[kColumnsWithDirectoryServer] = {
-    "Title", "First Name", "Middle Name", "Last Name", "Suffix", "Company", "Department",
-    "Job Title", "Business Street", "Business Street 2", "Business Street 3", "Business City",
-    "Business State", "Business Postal Code", "Business Country", "Home Street", "Home Street 2",
-    "Home Street 3", "Home City", "Home State", "Home Postal Code", "Home Country", "Other Street",
-    "Other Street 2", "Other Street 3", "Other City", "Other State", "Other Postal Code",
-    "Other Country", "Assistant's Phone", "Business Fax", "Business Phone", "Business Phone 2",
-    "Callback", "Car Phone", "Company Main Phone", "Home Fax", "Home Phone", "Home Phone 2", "ISDN",
-    "Mobile Phone", "Other Fax", "Other Phone", "Pager", "Primary Phone", "Radio Phone",
-    "TTY/TDD Phone", "Telex", "Account", "Anniversary", "Assistant's Name", "Billing Information",
-    "Birthday", "Categories", "Children", "Directory Server", "E-mail Address", "E-mail Type",
-    "E-mail Display Name", "E-mail 2 Address", "E-mail 2 Type", "E-mail 2 Display Name",
-    "E-mail 3 Address", "E-mail 3 Type", "E-mail 3 Display Name", "Gender", "Government ID Number",
-    "Hobby", "Initials", "Internet Free Busy", "Keywords", "Language", "Location",
-    "Office Location", "Organizational ID Number", "Profession"};
+namespace {
 
 std::string Quoted(const std::string& value) {
   std::string out = "\"";
@@ -42,8 +28,7 @@ std::string Join(const std::vector<std::string>& values, bool withDirectoryServe
 }  // namespace
 
 std::string OutlookHeader(bool withDirectoryServer) {
-  return Join(std::vector<std::string>(kColumns, kColumns + kColumnsWithDirectoryServer),
-              withDirectoryServer);
+  return Join(Outlook98Columns(true), withDirectoryServer);
 }
 
 std::string OutlookLine(const std::map<int, std::string>& values, bool withDirectoryServer) {

@@ -34,29 +34,6 @@ std::wstring Wide(const std::string& utf8) {
   return wide;
 }
 
-// Folders and files deeper than the classic 259 characters are reached
-// through the long-path form.
-std::wstring LongForm(const std::wstring& path) {
-  return path.size() < 248 || path.rfind(L"\\\\?\\", 0) == 0 ? path : L"\\\\?\\" + path;
-}
-
-void WriteFileW(const std::wstring& path, const std::string& bytes) {
-  HANDLE h = CreateFileW(LongForm(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-  ASSERT_NE(h, INVALID_HANDLE_VALUE);
-  DWORD put = 0;
-  WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &put, nullptr);
-  CloseHandle(h);
-}
-
-std::string ReadFileW(const std::wstring& path) {
-  HANDLE h = CreateFileW(LongForm(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return "<missing>";
-  std::string bytes(GetFileSize(h, nullptr), '\0');
-  DWORD got = 0;
-  if (!bytes.empty()) ReadFile(h, &bytes[0], static_cast<DWORD>(bytes.size()), &got, nullptr);
-  CloseHandle(h);
-  return bytes;
-}
 
 std::string ExportOf(const std::vector<std::string>& lines) {
   std::string bytes = OutlookHeader() + "\r\n";
@@ -91,18 +68,18 @@ class Desk {
   ~Desk() {
     ::testing::ScopedTrace trace(file_, line_, "the desk made here");
     if (!exportBytes_.empty()) {
-      EXPECT_EQ(ReadFileW(ExportPath()), exportBytes_) << "the export changed";
+      EXPECT_EQ(ReadBytes(ExportPath()), exportBytes_) << "the export changed";
     }
   }
 
   void WriteExport(const std::string& bytes, const std::wstring& name = L"contacts.csv") {
     exportName_ = name;
     exportBytes_ = bytes;
-    WriteFileW(ExportPath(), bytes);
+    WriteBytes(ExportPath(), bytes);
   }
   std::wstring ExportPath() const { return wfolder_ + L"\\" + exportName_; }
   std::wstring Folder() const { return wfolder_; }
-  std::string Scratch() const { return ReadFileW(wfolder_ + L"\\pvcnvt.cvt"); }
+  std::string Scratch() const { return ReadBytes(wfolder_ + L"\\pvcnvt.cvt"); }
 
   // Starts Cardferry.exe with its working folder here (above the export's
   // subfolder, if it has one).

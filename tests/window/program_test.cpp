@@ -85,18 +85,22 @@ class ScreenDpiSetting {
   bool had_ = false;
 };
 
+// The program started, and its window shown, while the screen is set to
+// `dpi` pixels per inch.
+std::unique_ptr<Program> StartAtDpi(int dpi) {
+  ScreenDpiSetting setting(dpi);
+  auto program = std::make_unique<Program>(kExe);
+  program->MainWindow();
+  return program;
+}
+
 // At 144 pixels per inch the window and every component grow by half; the
 // window keeps its place on the screen.
 TEST(Program, ScalesWithTheScreensDpi) {
   const int dpi = 144;
   auto at = [&](int pixelsAt96) { return MulDiv(pixelsAt96, dpi, 96); };
-  std::unique_ptr<Program> program;
-  HWND form = nullptr;
-  {
-    ScreenDpiSetting setting(dpi);
-    program = std::make_unique<Program>(kExe);
-    form = program->MainWindow();
-  }
+  std::unique_ptr<Program> program = StartAtDpi(dpi);
+  HWND form = program->MainWindow();
   ASSERT_NE(form, nullptr);
   RECT r;
   GetWindowRect(form, &r);
@@ -140,13 +144,8 @@ int InkIn(HDC dc, int w, int h) {
 // holds all the ink of the text drawn in the window's font, colon included.
 TEST(Program, LabelShowsItsWholeTextAt144Dpi) {
   const int dpi = 144;
-  std::unique_ptr<Program> program;
-  HWND form = nullptr;
-  {
-    ScreenDpiSetting setting(dpi);
-    program = std::make_unique<Program>(kExe);
-    form = program->MainWindow();
-  }
+  std::unique_ptr<Program> program = StartAtDpi(dpi);
+  HWND form = program->MainWindow();
   ASSERT_NE(form, nullptr);
   std::vector<HWND> parts = program->Components();
   ASSERT_EQ(parts.size(), 5u);

@@ -401,6 +401,58 @@ INSTANTIATE_TEST_SUITE_P(
              2, nullptr}),
     [](const ::testing::TestParamInfo<Loss>& info) { return std::string(info.param.name); });
 
+// Keys pressed while a run works belong to the window, never to the box
+// that ends the run: the box stays until it is answered itself, and what
+// was typed, or a close, reaches the window after it.
+class KeysQueuedBeforeTheLossBox : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(KeysQueuedBeforeTheLossBox, LeaveItOpenAndReachTheWindowAfterIt) {
+  const bool close = std::string(GetParam()) == "AltF4";
+  Desk desk("session.Login=delay:1500,fields.add:Department=error");
+  ASSERT_NO_FATAL_FAILURE(StartASlowRun(desk));
+  desk.watcher().SetAnswer(Answer::None);
+  Sleep(150);
+  if (close) {
+    PressAltKey(VK_F4);
+  } else {
+    // Typing, Esc in the box, then Enter and Space on Convert: any of the
+    // keys would close a box that read them.
+    TypeIntoTheBox(desk, "x1");
+    PressKey(VK_ESCAPE);
+    ClickOn(desk.convert());
+    PressKey(VK_RETURN);
+    PressKey(VK_SPACE);
+  }
+
+  ASSERT_TRUE(desk.watcher().WaitForBoxes(1));
+  Sleep(1000);
+  std::vector<HWND> open = ProcessDialogs(desk.Id());
+  ASSERT_EQ(open.size(), 1u) << "the box was closed by keys pressed before it";
+  const SeenBox seen = desk.watcher().Boxes()[0];
+  EXPECT_EQ(seen.caption, "Warning");
+  EXPECT_EQ(seen.text, "2 entries were created without all their fields: the mail client refused a field.");
+  AnswerBox(open[0], Answer::OkButton);
+
+  if (close) {
+    DWORD code = 1234;
+    ASSERT_TRUE(desk.WaitForExit(&code)) << "the close was used up on the box";
+    EXPECT_EQ(code, 0u);
+  } else {
+    ASSERT_TRUE(WaitFor([&] { return ProcessDialogs(desk.Id()).empty(); }));
+    ASSERT_TRUE(desk.WaitForCaption("&Convert"));
+    Sleep(500);
+    EXPECT_EQ(BoxText(desk.box()), desk.ExportPath() + L"x1") << "typing lost";
+    EXPECT_EQ(desk.Logins(), 1);
+    desk.Close();
+  }
+  EXPECT_EQ(desk.Entries().size(), 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, KeysQueuedBeforeTheLossBox, ::testing::Values("Typing", "AltF4"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                           return std::string(info.param);
+                         });
+
 // D: the scratch file beside the export, however its path was typed: with
 // forward slashes, as a bare name or drive-relative against the current
 // folder, or in the quotes of Explorer's "Copy as path".

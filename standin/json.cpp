@@ -1,7 +1,5 @@
 #include "standin/json.h"
 
-#include <cstring>
-
 namespace standin {
 namespace {
 
@@ -120,13 +118,6 @@ void AppendJsonText(std::string& out, const wchar_t* text, std::size_t length) {
   out += '"';
   AppendConverted(out, text, length, true);
   out += '"';
-}
-
-void AppendJsonKey(std::string& out, const char* key) {
-  if (out.empty() || out.back() != '{') out += ',';
-  out += '"';
-  out += key;
-  out += "\":";
 }
 
 bool ParseJsonLine(const char* begin, const char* end, std::vector<JsonValue>& values) {

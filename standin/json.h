@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -13,8 +14,21 @@ namespace standin {
 // U+FFFD.
 void AppendJsonText(std::string& out, const wchar_t* text, std::size_t length);
 
-// Appends "key": for the next member of an object.
-void AppendJsonKey(std::string& out, const char* key);
+// Appends "key": for the next member of an object, a comma before it but
+// after the object's opening brace. The key is a literal: its length is
+// known, and the comma, key and colon go in as one piece.
+template <std::size_t N>
+void AppendJsonKey(std::string& out, const char (&key)[N]) {
+  char piece[N + 3];
+  std::size_t n = 0;
+  if (!out.empty() && out.back() != '{') piece[n++] = ',';
+  piece[n++] = '"';
+  std::memcpy(piece + n, key, N - 1);
+  n += N - 1;
+  piece[n++] = '"';
+  piece[n++] = ':';
+  out.append(piece, n);
+}
 
 struct JsonValue {
   std::string key;

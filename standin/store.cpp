@@ -1,5 +1,6 @@
 #include "standin/store.h"
 
+#include <charconv>
 #include <cstring>
 #include <vector>
 
@@ -40,14 +41,17 @@ std::wstring FolderKey(const std::wstring& folder) {
 
 std::wstring ToString(Text text) { return std::wstring(text.data, text.length); }
 
-void AppendText(std::string& line, const char* key, Text text) {
+template <std::size_t N>
+void AppendText(std::string& line, const char (&key)[N], Text text) {
   AppendJsonKey(line, key);
   AppendJsonText(line, text.data, text.length);
 }
 
-void AppendNumber(std::string& line, const char* key, long number) {
+template <std::size_t N>
+void AppendNumber(std::string& line, const char (&key)[N], long number) {
   AppendJsonKey(line, key);
-  line += std::to_string(number);
+  char digits[24];
+  line.append(digits, std::to_chars(digits, digits + sizeof digits, number).ptr);
 }
 
 }  // namespace
@@ -216,12 +220,15 @@ void Store::LoadLine(const char* begin, const char* end) {
 bool Store::WriteLine() {
   line_ += '\n';
   if (needsLineEnd_) line_.insert(0, 1, '\n');
-  LONGLONG end = InterlockedExchangeAdd64(&shared_->end, static_cast<LONGLONG>(line_.size()));
-  OVERLAPPED at = {};
-  at.Offset = static_cast<DWORD>(end);
-  at.OffsetHigh = static_cast<DWORD>(end >> 32);
+  LARGE_INTEGER end;
+  end.QuadPart = InterlockedExchangeAdd64(&shared_->end, static_cast<LONGLONG>(line_.size()));
+  // The place is set apart from the write, with no OVERLAPPED: under Wine a
+  // write given one also asks the Wine server to post a completion, a round
+  // trip for every line. The handle's position is this process's own, and
+  // mutex_ keeps its threads apart.
   DWORD written = 0;
-  bool ok = WriteFile(file_, line_.data(), static_cast<DWORD>(line_.size()), &written, &at) &&
+  bool ok = SetFilePointerEx(file_, end, nullptr, FILE_BEGIN) &&
+            WriteFile(file_, line_.data(), static_cast<DWORD>(line_.size()), &written, nullptr) &&
             written == line_.size();
   // A write that stopped part-way, e.g. on a full disk, left the file inside
   // a line; this process's next line then starts on a line of its own.
@@ -247,7 +254,8 @@ long Store::AddBook(Text name, bool duplicate, bool& exists) {
   }
   exists = false;
   long id = lastBook_ + 1;
-  line_ = "{\"op\":\"book\"";
+  line_.clear();
+  line_.append("{\"op\":\"book\"");
   AppendNumber(line_, "book", id);
   AppendText(line_, "name", name);
   line_ += '}';
@@ -263,7 +271,8 @@ long Store::AddEntry(long book, Text display, Text email) {
   std::lock_guard<std::mutex> lock(mutex_);
   // An id that failed to be written is not used again.
   long id = InterlockedIncrement(&shared_->lastEntry);
-  line_ = "{\"op\":\"entry\"";
+  line_.clear();
+  line_.append("{\"op\":\"entry\"");
   AppendNumber(line_, "book", book);
   AppendNumber(line_, "entry", id);
   AppendText(line_, "display", display);
@@ -274,7 +283,8 @@ long Store::AddEntry(long book, Text display, Text email) {
 
 bool Store::AddField(long entry, Text name, long kind, Text value) {
   std::lock_guard<std::mutex> lock(mutex_);
-  line_ = "{\"op\":\"field\"";
+  line_.clear();
+  line_.append("{\"op\":\"field\"");
   AppendNumber(line_, "entry", entry);
   AppendText(line_, "name", name);
   AppendNumber(line_, "kind", kind);

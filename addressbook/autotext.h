@@ -34,6 +34,12 @@ class Bstr {
     if (!value_) NoMemory();
     if (length) Widen(text, length, codePage);
   }
+  // A fresh BSTR of a UTF-16 text, copied as it stands.
+  void AssignWide(const wchar_t* text, std::size_t length) {
+    Free();
+    value_ = SysAllocStringLen(text, static_cast<UINT>(length));
+    if (!value_) NoMemory();
+  }
   BSTR* Address() { return &value_; }
   BSTR Value() const { return value_; }
   // Stores the text now held (a server may have replaced it) into `bytes`,

@@ -8,31 +8,34 @@
 
 #include "export/columns.h"
 
+// The names are plain ASCII, the same in every code page: like the member
+// names, they are written in UTF-16, as the server is given them, and sent
+// without a conversion.
 struct FieldMapRow {
-  const char* name;  // the field's name as the server knows it
-  int slot;          // the record's slot that holds its value
-  std::size_t nameLength = std::char_traits<char>::length(name);  // counted once, as the program is built
+  const wchar_t* name;  // the field's name as the server knows it
+  int slot;             // the record's slot that holds its value
+  std::size_t nameLength = std::char_traits<wchar_t>::length(name);  // counted once, as the program is built
 };
 
 inline constexpr std::array kFieldMap{
-    FieldMapRow{"Title", slots::kJobTitle},
-    FieldMapRow{"First Name", slots::kFirstName},
-    FieldMapRow{"Last Name", slots::kLastName},
-    FieldMapRow{"Organization", slots::kCompany},
-    FieldMapRow{"Department", slots::kDepartment},
-    FieldMapRow{"Address", slots::kBusinessStreet},
-    FieldMapRow{"City", slots::kBusinessCity},
-    FieldMapRow{"State", slots::kBusinessState},
-    FieldMapRow{"ZIP Code", slots::kBusinessPostalCode},
-    FieldMapRow{"Country", slots::kBusinessCountry},
+    FieldMapRow{L"Title", slots::kJobTitle},
+    FieldMapRow{L"First Name", slots::kFirstName},
+    FieldMapRow{L"Last Name", slots::kLastName},
+    FieldMapRow{L"Organization", slots::kCompany},
+    FieldMapRow{L"Department", slots::kDepartment},
+    FieldMapRow{L"Address", slots::kBusinessStreet},
+    FieldMapRow{L"City", slots::kBusinessCity},
+    FieldMapRow{L"State", slots::kBusinessState},
+    FieldMapRow{L"ZIP Code", slots::kBusinessPostalCode},
+    FieldMapRow{L"Country", slots::kBusinessCountry},
     // Both phone fields carry the same value.
-    FieldMapRow{"Office Phone Number", slots::kBusinessPhone},
-    FieldMapRow{"Phone Number", slots::kBusinessPhone},
-    FieldMapRow{"Fax Number", slots::kBusinessFax},
-    FieldMapRow{"Cellular Phone Number", slots::kMobilePhone},
-    FieldMapRow{"Employee ID", slots::kOrganizationalId},
-    FieldMapRow{"Home Phone Number", slots::kHomePhone},
-    FieldMapRow{"Mail Stop", slots::kOfficeLocation},
+    FieldMapRow{L"Office Phone Number", slots::kBusinessPhone},
+    FieldMapRow{L"Phone Number", slots::kBusinessPhone},
+    FieldMapRow{L"Fax Number", slots::kBusinessFax},
+    FieldMapRow{L"Cellular Phone Number", slots::kMobilePhone},
+    FieldMapRow{L"Employee ID", slots::kOrganizationalId},
+    FieldMapRow{L"Home Phone Number", slots::kHomePhone},
+    FieldMapRow{L"Mail Stop", slots::kOfficeLocation},
 };
 
 // The number of fields each entry is given.

@@ -114,6 +114,11 @@ void LateCall(const AutoObject& object, const wchar_t* member, std::initializer_
         v.vt = VT_BSTR;
         v.bstrVal = texts[i].Value();
         break;
+      case LateArg::Kind::kWideText:
+        texts[i].AssignWide(arg.wide, arg.length);
+        v.vt = VT_BSTR;
+        v.bstrVal = texts[i].Value();
+        break;
       case LateArg::Kind::kTextByRef:
         texts[i].Assign(arg.ref->data(), arg.ref->size(), codePage);
         v.vt = VT_BSTR | VT_BYREF;

@@ -49,10 +49,17 @@ class AutoObject {
 
 // One argument of a late-bound call.
 struct LateArg {
-  enum class Kind { kText, kTextByRef, kInteger };
+  enum class Kind { kText, kWideText, kTextByRef, kInteger };
 
   // A text by value: sent as a fresh BSTR.
   static LateArg Text(std::string_view text) { return {Kind::kText, text.data(), text.size(), nullptr, 0}; }
+  // A text by value already in UTF-16, such as a field name: copied into a
+  // fresh BSTR as it stands.
+  static LateArg WideText(std::wstring_view text) {
+    LateArg arg{Kind::kWideText, nullptr, text.size(), nullptr, 0};
+    arg.wide = text.data();
+    return arg;
+  }
   // A text by reference: the server may change it; after a successful call
   // the variable holds what the server left there.
   static LateArg TextRef(std::string& text) { return {Kind::kTextByRef, nullptr, 0, &text, 0}; }
@@ -60,9 +67,10 @@ struct LateArg {
 
   Kind kind;
   const char* text;
-  std::size_t length;  // of text
+  std::size_t length;  // of text, or of wide
   std::string* ref;
   int integer;
+  const wchar_t* wide = nullptr;
 };
 
 // Calls `member` on `object` with `args` in their natural order. With a

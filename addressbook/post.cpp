@@ -17,7 +17,7 @@ bool PostToPV(fieldtyp& record, const AutoObject& book, UINT codePage) {
       // each time, and one kept from an earlier row need not take the next.
       LateCall(entry, L"Fields", {}, &collection);
       LateCall(collection, L"add",
-               {LateArg::Text({row.name, row.nameLength}), LateArg::Integer(1), LateArg::TextRef(record[row.slot])},
+               {LateArg::WideText({row.name, row.nameLength}), LateArg::Integer(1), LateArg::TextRef(record[row.slot])},
                nullptr, codePage);
     }
   } catch (const EOleError&) {

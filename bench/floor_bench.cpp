@@ -133,7 +133,8 @@ int main(int argc, char** argv) {
   std::vector<Contact> contacts = ReadContacts(argv[1]);
   BSTR bookName = SysAllocString(L"from Outlook");
   BSTR names[kFieldMap.size()];
-  for (std::size_t i = 0; i < kFieldMap.size(); ++i) names[i] = ToBstr(kFieldMap[i].name);
+  for (std::size_t i = 0; i < kFieldMap.size(); ++i)
+    names[i] = SysAllocStringLen(kFieldMap[i].name, static_cast<UINT>(kFieldMap[i].nameLength));
   VARIANT bookArg;
   VariantInit(&bookArg);
   V_VT(&bookArg) = VT_BSTR;

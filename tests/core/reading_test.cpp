@@ -43,7 +43,8 @@ ExpectedEntry Posted(const fieldtyp& record) {
   ExpectedEntry entry;
   entry.display = DisplayName(record);
   entry.email = record[kEmailSlot];
-  for (const FieldMapRow& row : kFieldMap) entry.fields.emplace_back(row.name, record[row.slot]);
+  for (const FieldMapRow& row : kFieldMap)  // the names are plain ASCII
+    entry.fields.emplace_back(std::string(row.name, row.name + row.nameLength), record[row.slot]);
   return entry;
 }
 

@@ -11,21 +11,8 @@ constexpr std::uint8_t kLF = 0x0A;
 constexpr std::uint8_t kCR = 0x0D;
 constexpr std::uint8_t kTextEnd = 26;  // Ctrl-Z
 
-// Whether [begin, end) holds an odd number of quotes. Eight bytes at a time:
-// each word's quote bytes become set high bits, which cancel in pairs.
 bool OddQuotes(const std::uint8_t* begin, const std::uint8_t* end) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
-  constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
-  std::uint64_t marks = 0;
-  for (; end - begin >= 8; begin += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, begin, 8);
-    std::uint64_t x = word ^ (kOnes * kQuote);  // a quote byte becomes zero
-    marks ^= ~(((x & kLow7) + kLow7) | x | kLow7);
-  }
-  bool odd = __builtin_parityll(marks);
-  for (; begin < end; ++begin) odd ^= *begin == kQuote;
-  return odd;
+  return platform::OddCount(begin, static_cast<std::size_t>(end - begin), kQuote);
 }
 
 // The quote flag and where the export's lines end: CR LF, a lone CR and a
@@ -49,23 +36,19 @@ struct QuoteState {
   bool atTextEnd = false;  // a Ctrl-Z has passed; `told` holds the result
   CopyPassResult told;
 
-  // After the bytes [begin, end) of one line, none of them CR or LF.
+  // After the bytes [begin, end) of one line, none of them CR or LF, and
+  // none a Ctrl-Z before the first has passed.
   void Pass(const std::uint8_t* begin, const std::uint8_t* end) {
     if (begin == end) return;
-    if (!atTextEnd) {
-      const std::size_t n = static_cast<std::size_t>(end - begin);
-      const std::size_t at = platform::FindByte(begin, n, kTextEnd);
-      if (at < n) {
-        const std::uint8_t* textEnd = begin + at;
-        bool joinedThere = joined || (textEnd != begin && line != lineStart);
-        told = Told(inQuotes ^ OddQuotes(begin, textEnd), joinedThere);
-        atTextEnd = true;
-      } else if (line != lineStart) {
-        joined = true;
-      }
-    }
+    if (!atTextEnd && line != lineStart) joined = true;
     afterCR = false;
     inQuotes ^= OddQuotes(begin, end);
+  }
+  // The first Ctrl-Z: what the pass tells is taken here.
+  void TextEnd() {
+    told = Told(inQuotes, joined);
+    atTextEnd = true;
+    afterCR = false;
   }
   // A CR or LF byte: whether it is written.
   bool LineBreak(std::uint8_t b) {
@@ -99,12 +82,22 @@ CopyPassResult CopyBytes(platform::ByteFile& from, platform::ByteFile& to) {
   while (!to.Failed() && (size = from.Buffered(data)) > 0) {
     std::size_t i = 0;
     while (i < size) {
-      std::size_t lineBreak = i + platform::FindEither(data + i, size - i, kCR, kLF);
-      state.Pass(data + i, data + lineBreak);
-      to.Write(data + i, lineBreak - i);
-      if (lineBreak == size) break;
-      if (state.LineBreak(data[lineBreak])) to.WriteByte(data[lineBreak]);
-      i = lineBreak + 1;
+      const std::size_t stop =
+          i + (state.atTextEnd ? platform::FindEither(data + i, size - i, kCR, kLF)
+                               : platform::FindAnyOf(data + i, size - i, kCR, kLF, kTextEnd));
+      state.Pass(data + i, data + stop);
+      if (stop == size) {
+        to.Write(data + i, stop - i);
+        break;
+      }
+      if (data[stop] == kTextEnd) {
+        state.TextEnd();
+        to.Write(data + i, stop + 1 - i);
+      } else {
+        to.Write(data + i, stop - i);
+        if (state.LineBreak(data[stop])) to.WriteByte(data[stop]);
+      }
+      i = stop + 1;
     }
     from.Skip(size);
   }
@@ -150,6 +143,11 @@ CopyPassResult CopyUtf16(platform::ByteFile& from, platform::ByteFile& to, bool 
     std::size_t n = PutUtf8(c, bytes);
     if (c == kCR || c == kLF) {
       if (state.LineBreak(bytes[0])) to.WriteByte(bytes[0]);
+      return;
+    }
+    if (c == kTextEnd && !state.atTextEnd) {
+      state.TextEnd();
+      to.Write(bytes, n);
       return;
     }
     state.Pass(bytes, bytes + n);

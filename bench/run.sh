@@ -290,17 +290,16 @@ cross_process() {
 
 # -- 3. The whole conversion against the floor, in instructions ----------------
 
-# Callgrind counts the same instructions on any processor and however busy
+# Valgrind counts the same instructions on any processor and however busy
 # the machine is, so the goal is judged here. bench/instructions.sh starts
-# Wine afresh: callgrind stops on an assertion about signals when the
-# programs start beside the desktop and the programs of start_wine.
+# Wine afresh, with only the measured programs under valgrind.
 conversion_instructions() {
-  stage "3. whole conversion against the floor's calls alone, in instructions a contact (callgrind)"
+  stage "3. whole conversion against the floor's calls alone, in instructions a contact (valgrind)"
   stop_wine
   wineserver -w >/dev/null 2>&1 || true
   bash "$ROOT/bench/instructions.sh" | grep -v '^== ' || fail "bench/instructions.sh failed"
   local convert calls r
-  read -r convert calls < "$BUILD/bench-callgrind/per-contact.txt"
+  read -r convert calls < "$BUILD/bench-instructions/per-contact.txt"
   r=$(ratio "$convert" "$calls")
   printf '   instructions against the floor: %s   goal <= 1.2   %s   (time %s, processor time %s: information)\n' \
     "$r" "$(verdict "$r" "<=" 1.2)" "$TIME_RATIO" "$CPU_RATIO"
@@ -308,7 +307,7 @@ conversion_instructions() {
 
 # -- The run --------------------------------------------------------------------
 
-# What the benchmarks need beyond the tests' packages: callgrind for the
+# What the benchmarks need beyond the tests' packages: valgrind for the
 # instruction counts.
 ensure_packages "${BENCH_PACKAGES[@]}"
 build

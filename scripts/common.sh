@@ -112,8 +112,15 @@ ensure_display() {
   if [ -n "${DISPLAY:-}" ] && [ "${1:-}" != private ]; then
     return
   fi
-  local n
+  local n pid
   for n in 91 92 93 94 95 96 97 98 99; do
+    # A display whose server is gone (a run that was killed) is free again.
+    if [ -e "/tmp/.X$n-lock" ]; then
+      pid=$(tr -dc '0-9' <"/tmp/.X$n-lock" 2>/dev/null || true)
+      if [ -n "$pid" ] && ! kill -0 "$pid" 2>/dev/null; then
+        rm -f "/tmp/.X$n-lock" "/tmp/.X11-unix/X$n"
+      fi
+    fi
     if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then
       Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >"$LOGS/xvfb.log" 2>&1 &
       XVFB_PID=$!

@@ -16,6 +16,7 @@
 #include "tests/support/json.h"
 #include "tests/support/outlook.h"
 #include "tests/support/store.h"
+#include "tests/support/usertexts.h"
 #include "tests/window/boxwatcher.h"
 #include "tests/window/formfixture.h"
 #include "tests/window/program.h"
@@ -401,22 +402,31 @@ INSTANTIATE_TEST_SUITE_P(
              2, nullptr}),
     [](const ::testing::TestParamInfo<Loss>& info) { return std::string(info.param.name); });
 
-// Keys pressed while a run works belong to the window, never to the box
-// that ends the run: the box stays until it is answered itself, and what
-// was typed, or a close, reaches the window after it.
-class KeysQueuedBeforeTheLossBox : public ::testing::TestWithParam<const char*> {};
+// Keys pressed while a run works belong to the window, never to a box of
+// the run: the box stays until it is answered itself, and what was typed,
+// or a close, reaches the window after it.
+struct KeysBeforeABox {
+  const char* name;
+  const char* faults;  // beside the slow login
+  const char* caption;
+  const char* text;
+  bool altF4;        // Alt+F4; else typing, Esc in the box, Enter and Space on Convert
+  bool programEnds;  // once the box is answered
+};
 
-TEST_P(KeysQueuedBeforeTheLossBox, LeaveItOpenAndReachTheWindowAfterIt) {
-  const bool close = std::string(GetParam()) == "AltF4";
-  Desk desk("session.Login=delay:1500,fields.add:Department=error");
+void PrintTo(const KeysBeforeABox& c, std::ostream* os) { *os << c.name; }
+
+class KeysQueuedDuringARun : public ::testing::TestWithParam<KeysBeforeABox> {};
+
+TEST_P(KeysQueuedDuringARun, NeverAnswerItsBox) {
+  const KeysBeforeABox& c = GetParam();
+  Desk desk(std::string("session.Login=delay:1500,") + c.faults);
   ASSERT_NO_FATAL_FAILURE(StartASlowRun(desk));
   desk.watcher().SetAnswer(Answer::None);
   Sleep(150);
-  if (close) {
+  if (c.altF4) {
     PressAltKey(VK_F4);
   } else {
-    // Typing, Esc in the box, then Enter and Space on Convert: any of the
-    // keys would close a box that read them.
     TypeIntoTheBox(desk, "x1");
     PressKey(VK_ESCAPE);
     ClickOn(desk.convert());
@@ -429,13 +439,13 @@ TEST_P(KeysQueuedBeforeTheLossBox, LeaveItOpenAndReachTheWindowAfterIt) {
   std::vector<HWND> open = ProcessDialogs(desk.Id());
   ASSERT_EQ(open.size(), 1u) << "the box was closed by keys pressed before it";
   const SeenBox seen = desk.watcher().Boxes()[0];
-  EXPECT_EQ(seen.caption, "Warning");
-  EXPECT_EQ(seen.text, "2 entries were created without all their fields: the mail client refused a field.");
+  EXPECT_EQ(seen.caption, c.caption);
+  EXPECT_EQ(seen.text, c.text);
   AnswerBox(open[0], Answer::OkButton);
 
-  if (close) {
+  if (c.programEnds) {
     DWORD code = 1234;
-    ASSERT_TRUE(desk.WaitForExit(&code)) << "the close was used up on the box";
+    ASSERT_TRUE(desk.WaitForExit(&code)) << "the program stayed";
     EXPECT_EQ(code, 0u);
   } else {
     ASSERT_TRUE(WaitFor([&] { return ProcessDialogs(desk.Id()).empty(); }));
@@ -445,13 +455,24 @@ TEST_P(KeysQueuedBeforeTheLossBox, LeaveItOpenAndReachTheWindowAfterIt) {
     EXPECT_EQ(desk.Logins(), 1);
     desk.Close();
   }
-  EXPECT_EQ(desk.Entries().size(), 2u);
+  EXPECT_EQ(desk.watcher().Boxes().size(), 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, KeysQueuedBeforeTheLossBox, ::testing::Values("Typing", "AltF4"),
-                         [](const ::testing::TestParamInfo<const char*>& info) {
-                           return std::string(info.param);
-                         });
+const char kTwoIncomplete[] =
+    "2 entries were created without all their fields: the mail client refused a field.";
+
+INSTANTIATE_TEST_SUITE_P(
+    Boxes, KeysQueuedDuringARun,
+    ::testing::Values(
+        KeysBeforeABox{"TypingBeforeTheLossBox", "fields.add:Department=error", usertext::kWarning,
+                       kTwoIncomplete, false, false},
+        // The close was meant for the window: it closes it after the box.
+        KeysBeforeABox{"AltF4BeforeTheLossBox", "fields.add:Department=error", usertext::kWarning,
+                       kTwoIncomplete, true, true},
+        // A box that ends the program is read all the same.
+        KeysBeforeABox{"TypingBeforeTheNoBookBox", "account.AddressBooks#1=error", usertext::kError,
+                       usertext::kNoBook, false, true}),
+    [](const ::testing::TestParamInfo<KeysBeforeABox>& info) { return std::string(info.param.name); });
 
 // D: the scratch file beside the export, however its path was typed: with
 // forward slashes, as a bare name or drive-relative against the current

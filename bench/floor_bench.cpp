@@ -22,14 +22,9 @@
 
 #include "addressbook/displayname.h"
 #include "bench/benchutil.h"
-#include "conversion/contactlines.h"
-#include "conversion/copypass.h"
 #include "conversion/foldertext.h"
-#include "export/contact.h"
-#include "export/scanner.h"
-#include "platform/bytefile.h"
 #include "platform/ioresult.h"
-#include "platform/textfile.h"
+#include "tests/support/readexport.h"
 
 namespace {
 
@@ -86,31 +81,16 @@ struct Contact {
 // file of the floor's own beside it.
 std::vector<Contact> ReadContacts(const std::string& exportPath) {
   const std::string scratchPath = FolderText(exportPath) + "\\floor.cvt";
-  platform::ByteFile from, to;
-  from.Reset(exportPath);
-  to.Rewrite(scratchPath);
-  CopyDroppingQuotedLineBreaks(from, to);
-  to.Close();
-  from.Close();
-  platform::TextFile text;
-  text.Reset(scratchPath);
-  std::string line;
-  text.ReadLine(line);
-  const ExportLayout layout = ExportLayout::OfHeader(line, HasDirServerColumn(line));
+  CopyExport(exportPath, scratchPath);
   fieldtyp fieldrec;
   std::vector<Contact> contacts;
-  while (!text.Eof()) {
-    text.ReadLine(line);
-    if (!IsContactLine(line, layout)) continue;
-    EmptyRecord(fieldrec);
-    ScanContactLine(line, fieldrec, layout);
+  ReadContactLines(scratchPath, fieldrec, [&](const fieldtyp& record) {
     Contact c;
-    c.display = ToBstr(DisplayName(fieldrec));
-    c.email = ToBstr(fieldrec[kEmailSlot]);
-    for (std::size_t i = 0; i < kFieldMap.size(); ++i) c.values[i] = ToBstr(fieldrec[kFieldMap[i].slot]);
+    c.display = ToBstr(DisplayName(record));
+    c.email = ToBstr(record[kEmailSlot]);
+    for (std::size_t i = 0; i < kFieldMap.size(); ++i) c.values[i] = ToBstr(record[kFieldMap[i].slot]);
     contacts.push_back(c);
-  }
-  text.Close();
+  });
   DeleteFileA(scratchPath.c_str());
   if (platform::IOResult() != 0) {
     std::fprintf(stderr, "floor-bench: cannot read %s\n", exportPath.c_str());

@@ -7,11 +7,8 @@
 #include <cstdio>
 #include <string>
 
-#include "conversion/contactlines.h"
-#include "export/contact.h"
-#include "export/scanner.h"
 #include "platform/ioresult.h"
-#include "platform/textfile.h"
+#include "tests/support/readexport.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -19,27 +16,14 @@ int main(int argc, char** argv) {
     return 2;
   }
   auto start = std::chrono::steady_clock::now();
-  platform::TextFile text;
-  text.Reset(argv[1]);
-  if (platform::IOResult() != 0) {
+  std::size_t filled = 0;  // keeps the scan's results alive
+  fieldtyp record;
+  const long contacts =
+      ReadContactLines(argv[1], record, [&](const fieldtyp& r) { filled += r[56].size(); });
+  if (contacts < 0) {
     std::fprintf(stderr, "scan-bench: cannot open %s\n", argv[1]);
     return 1;
   }
-  std::string line;
-  text.ReadLine(line);
-  const ExportLayout layout = ExportLayout::OfHeader(line, HasDirServerColumn(line));
-  long contacts = 0;
-  std::size_t filled = 0;  // keeps the scan's results alive
-  fieldtyp record;
-  while (!text.Eof()) {
-    text.ReadLine(line);
-    if (!IsContactLine(line, layout)) continue;
-    EmptyRecord(record);
-    ScanContactLine(line, record, layout);
-    filled += record[56].size();
-    ++contacts;
-  }
-  text.Close();
   auto stop = std::chrono::steady_clock::now();
   if (int code = platform::IOResult()) {
     std::fprintf(stderr, "scan-bench: I/O result %d\n", code);

@@ -9,14 +9,11 @@
 
 #include "addressbook/displayname.h"
 #include "addressbook/fieldmap.h"
-#include "conversion/contactlines.h"
-#include "conversion/copypass.h"
 #include "export/layout.h"
 #include "export/scanner.h"
-#include "platform/bytefile.h"
 #include "platform/ioresult.h"
-#include "platform/textfile.h"
 #include "tests/support/exportkinds.h"
+#include "tests/support/readexport.h"
 
 namespace {
 
@@ -53,29 +50,12 @@ std::vector<ExpectedEntry> Read(const std::string& exportBytes) {
   const std::string exportPath = TempPath("export.csv"), scratchPath = TempPath("pvcnvt.cvt");
   std::ofstream(exportPath, std::ios::binary) << exportBytes;
   platform::IOResult();
-  platform::ByteFile from, to;
-  from.Reset(exportPath);
-  to.Rewrite(scratchPath);
-  CopyDroppingQuotedLineBreaks(from, to);
-  to.Close();
-  from.Close();
-
-  platform::TextFile scratch;
-  scratch.Reset(scratchPath);
-  std::string line;
-  scratch.ReadLine(line);
-  ExportLayout layout = ExportLayout::OfHeader(line, HasDirServerColumn(line));
-  SettleLayout(scratchPath, layout);
+  CopyExport(exportPath, scratchPath);
   std::vector<ExpectedEntry> entries;
   fieldtyp record;
-  while (!scratch.Eof()) {
-    scratch.ReadLine(line);
-    if (!IsContactLine(line, layout)) continue;
-    EmptyRecord(record);
-    ScanContactLine(line, record, layout);
-    entries.push_back(Posted(record));
-  }
-  scratch.Close();
+  EXPECT_GE(ReadContactLines(scratchPath, record,
+                             [&](const fieldtyp& r) { entries.push_back(Posted(r)); }),
+            0);
   EXPECT_EQ(platform::IOResult(), 0);
   return entries;
 }

@@ -93,15 +93,6 @@ std::string ValueOf(const Contact& contact, const std::string& column) {
   return it == contact.end() ? "" : it->second;
 }
 
-std::string Quoted(const std::string& value) {
-  std::string out = "\"";
-  for (char c : value) {
-    if (c == '"') out += '"';
-    out += c;
-  }
-  return out + "\"";
-}
-
 std::string Written(const std::string& value, const ExportShape& shape) {
   switch (shape.quotes) {
     case ExportShape::Quotes::kAll:
@@ -237,4 +228,13 @@ ExpectedEntry EntryOf(const Contact& contact, const ExportShape& shape) {
     entry.fields.emplace_back(usertext::kFieldNames[i], kept);
   }
   return entry;
+}
+
+std::string Quoted(const std::string& value) {
+  std::string out = "\"";
+  for (char c : value) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  return out + "\"";
 }

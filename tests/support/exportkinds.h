@@ -31,6 +31,10 @@ struct ExportShape {
   bool addressTypes = false;
 };
 
+// A value in double quotes, each quote in it doubled, as Outlook writes
+// every value.
+std::string Quoted(const std::string& value);
+
 // The export's bytes: the header line, then one line per contact.
 std::string MakeExport(const ExportShape& shape, const std::vector<Contact>& contacts);
 

@@ -6,15 +6,6 @@
 
 namespace {
 
-std::string Quoted(const std::string& value) {
-  std::string out = "\"";
-  for (char c : value) {
-    if (c == '"') out += '"';
-    out += c;
-  }
-  return out + "\"";
-}
-
 std::string Join(const std::vector<std::string>& values, bool withDirectoryServer) {
   std::string line;
   for (int i = 0; i < kColumnsWithDirectoryServer; ++i) {

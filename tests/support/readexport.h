@@ -1,0 +1,51 @@
+// An export read as a run reads it, less the window and the mail client:
+// the copy pass into a scratch file, then the import loop's reading of it.
+// Header-only, on the core library alone, for the tests and the benchmarks.
+#pragma once
+#include <string>
+
+#include "conversion/contactlines.h"
+#include "conversion/copypass.h"
+#include "export/contact.h"
+#include "export/layout.h"
+#include "export/scanner.h"
+#include "platform/bytefile.h"
+#include "platform/textfile.h"
+
+// The export at `exportPath` copied into `scratchPath` by the copy pass.
+inline CopyPassResult CopyExport(const std::string& exportPath, const std::string& scratchPath) {
+  platform::ByteFile from, to;
+  from.Reset(exportPath);
+  to.Rewrite(scratchPath);
+  const CopyPassResult result = CopyDroppingQuotedLineBreaks(from, to);
+  to.Close();
+  from.Close();
+  return result;
+}
+
+// The scratch file at `scratchPath` read as the import loop reads it: the
+// layout told by the header line and settled, then each contact line
+// scanned into the emptied `record`, and take(record) called. Answers the
+// number of contacts, or -1 when the file does not open; a failed read is
+// left in platform::IOResult().
+template <typename Take>
+long ReadContactLines(const std::string& scratchPath, fieldtyp& record, Take&& take) {
+  platform::TextFile scratch;
+  scratch.Reset(scratchPath);
+  if (!scratch.IsOpen()) return -1;
+  std::string line;
+  scratch.ReadLine(line);
+  ExportLayout layout = ExportLayout::OfHeader(line, HasDirServerColumn(line));
+  SettleLayout(scratchPath, layout);
+  long contacts = 0;
+  while (!scratch.Eof()) {
+    scratch.ReadLine(line);
+    if (!IsContactLine(line, layout)) continue;
+    EmptyRecord(record);
+    ScanContactLine(line, record, layout);
+    take(record);
+    ++contacts;
+  }
+  scratch.Close();
+  return contacts;
+}

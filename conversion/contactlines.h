@@ -25,6 +25,7 @@ inline bool HasDirServerColumn(const std::string& header) {
 
 // Settles a layout that awaits a contact line (a later Outlook's export in
 // another language, or Outlook 98's) from the contact lines of the scratch
-// file at `scratchPath`, read ahead on their own. A failed read is left
-// pending, and a layout that none of the lines settles stays as it is.
+// file at `scratchPath`, read ahead on their own until a line settles it. A
+// failed read is left pending, and a layout that no line settles stays
+// Outlook 98's.
 void SettleLayout(const std::string& scratchPath, ExportLayout& layout);

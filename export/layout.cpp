@@ -112,14 +112,15 @@ bool ExportLayout::Settle(const std::string& contactLine) {
                          [&](std::size_t column, const linevalues::Value& value) {
                            if (column == kLaterOutlookEmailType) type = value.Text();
                          });
-  if (type.empty()) return false;
-
-  awaitsContactLine_ = false;
+  // A contact without an address, or with one of another type (a fax
+  // number's "FAX"), says nothing: a later line may.
   if (std::none_of(std::begin(kAddressTypes), std::end(kAddressTypes),
                    [&](const char* t) { return type == t; }))
-    return true;  // Outlook 98's layout after all
+    return false;
+
   // A later Outlook's export in another language: every column where the
   // later layout has it.
+  awaitsContactLine_ = false;
   columnOf_.fill(-1);
   for (const NamedColumn& column : kNamedColumns) MapColumn(column.slot, column.laterColumn);
   MakeSlotsOfColumns();

@@ -41,11 +41,11 @@ class ExportLayout {
 
   // A header of a later Outlook's 92 columns in another language names no
   // column the program knows: such an export is told from an Outlook 98
-  // one by its first contact line with an address type. Until then it is
-  // read by position.
+  // one by a contact line with an address type ("SMTP" or "EX") in the
+  // later layout's "E-mail Type" column. Without one it is read by position.
   bool AwaitsContactLine() const { return awaitsContactLine_; }
   // Looks at one contact line while the layout awaits one; true once the
-  // layout is settled.
+  // line has settled it as a later Outlook's.
   bool Settle(const std::string& contactLine);
 
  private:

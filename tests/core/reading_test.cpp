@@ -206,16 +206,25 @@ TEST(Layout, LaterOutlookInAnotherLanguage) {
     for (int i = 0; i < 92; ++i) line += std::string(i ? "," : "") + (i == 58 ? type : "x");
     return line;
   };
+  // The types of the contact lines in their order; the later layout is
+  // taken once one of them is an address type Outlook writes untranslated.
   const struct {
-    const char* type;
+    std::vector<const char*> types;
     bool settles;
     int emailColumn;
-  } cases[] = {{"SMTP", true, 57}, {"EX", true, 57}, {"smtp", true, 55}, {"X400", true, 55},
-               {"", false, 55}};
+  } cases[] = {{{"SMTP"}, true, 57},
+               {{"EX"}, true, 57},
+               {{"", "FAX", "SMTP"}, true, 57},
+               {{"X400", "EX"}, true, 57},
+               {{"smtp"}, false, 55},
+               {{"X400", "FAX"}, false, 55},
+               {{"", ""}, false, 55}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.type);
     ExportLayout l = ExportLayout::OfHeader(german, false);
-    EXPECT_EQ(l.Settle(lineWithType(c.type)), c.settles);
+    bool settled = false;
+    for (const char* type : c.types) settled = l.Settle(lineWithType(type)) || settled;
+    SCOPED_TRACE(testing::PrintToString(c.types));
+    EXPECT_EQ(settled, c.settles);
     EXPECT_EQ(l.AwaitsContactLine(), !c.settles);
     EXPECT_EQ(l.ColumnOf(56), c.emailColumn);
   }

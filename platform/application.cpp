@@ -128,6 +128,59 @@ bool TApplication::Dispatch(MSG& msg) {
   return true;
 }
 
+namespace {
+
+// The release of a mouse button pressed on a window's frame, title bar or
+// caption buttons, or 0.
+UINT NonClientReleaseOf(UINT press) {
+  switch (press) {
+    case WM_NCLBUTTONDOWN:
+      return WM_NCLBUTTONUP;
+    case WM_NCRBUTTONDOWN:
+      return WM_NCRBUTTONUP;
+    case WM_NCMBUTTONDOWN:
+      return WM_NCMBUTTONUP;
+    default:
+      return 0;
+  }
+}
+
+UINT CapturedRelease(UINT nonClientRelease) {
+  switch (nonClientRelease) {
+    case WM_NCLBUTTONUP:
+      return WM_LBUTTONUP;
+    case WM_NCRBUTTONUP:
+      return WM_RBUTTONUP;
+    default:
+      return WM_MBUTTONUP;
+  }
+}
+
+}  // namespace
+
+// A press on the frame or the title bar (the close button, a drag, the
+// system menu) has the system capture the mouse and wait in a loop of its
+// own for the button's release, as the captured window gets it. A release
+// held with the press was taken before any capture, as one on the title
+// bar, and would never end that loop: it goes ahead of the press into the
+// queue, as the loop is to see it, and is not delivered again.
+void TApplication::PostReleaseOfPress(std::vector<HeldMessage>& held, std::size_t pressAt) {
+  const MSG& press = held[pressAt].msg;
+  const UINT release = NonClientReleaseOf(press.message);
+  if (!release) return;
+  for (std::size_t i = pressAt + 1; i < held.size(); ++i) {
+    MSG& later = held[i].msg;
+    if (later.message == press.message || later.message == press.message + 2) return;  // pressed again
+    if (later.message != release || later.hwnd != press.hwnd) continue;
+    POINT at = {static_cast<short>(LOWORD(later.lParam)), static_cast<short>(HIWORD(later.lParam))};
+    ScreenToClient(later.hwnd, &at);
+    PostMessageW(later.hwnd, CapturedRelease(release), 0,
+                 MAKELPARAM(static_cast<WORD>(at.x), static_cast<WORD>(at.y)));
+    later.hwnd = nullptr;  // delivered
+    return;
+  }
+}
+
 // Each message as if it had just come from the queue: the keyboard as it
 // stood then, the keys to the control that has the focus now (a click held
 // before them may have moved it), and the characters a key makes handled
@@ -139,9 +192,11 @@ void TApplication::DeliverHeldInput() {
   delivering_ = true;
   BYTE keysNow[256];
   GetKeyboardState(keysNow);
-  for (HeldMessage& h : held) {
+  for (std::size_t at = 0; at < held.size(); ++at) {
+    HeldMessage& h = held[at];
     MSG& msg = h.msg;
-    if (!IsWindow(msg.hwnd)) continue;
+    if (!msg.hwnd || !IsWindow(msg.hwnd)) continue;
+    PostReleaseOfPress(held, at);
     SetKeyboardState(h.keys);
     if (msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST) {
       HWND focus = GetFocus();

@@ -288,6 +288,7 @@ class TApplication {
     BYTE keys[256];
   };
   void DeliverHeldInput();
+  static void PostReleaseOfPress(std::vector<HeldMessage>& held, std::size_t pressAt);
   std::vector<HeldMessage> held_;
   bool delivering_ = false;
 

@@ -181,13 +181,27 @@ void PrintTo(const Impatience& c, std::ostream* os) { *os << c.name; }
 
 class WhileARunWorks : public ::testing::TestWithParam<Impatience> {};
 
+// A point of the window's close button (the title bar's X), asked of the
+// window while it is idle.
+POINT CloseButtonOf(HWND form) {
+  RECT r;
+  GetWindowRect(form, &r);
+  for (LONG y = r.top; y < r.top + 40; y += 2)
+    for (LONG x = r.right - 1; x > r.right - 80; x -= 2)
+      if (SendMessageA(form, WM_NCHITTEST, 0, MAKELPARAM(x, y)) == HTCLOSE) return {x - 3, y + 3};
+  return {-1, -1};
+}
+
 // Two contacts, Convert clicked, and the run held up in logging in: the
-// stand-in takes 1.5 s over it.
-void StartASlowRun(Desk& desk, const char* file = __builtin_FILE(), int line = __builtin_LINE()) {
+// stand-in takes 1.5 s over it. `closeButton`, when given, gets where the
+// window's close button is, found before the run.
+void StartASlowRun(Desk& desk, POINT* closeButton = nullptr, const char* file = __builtin_FILE(),
+                   int line = __builtin_LINE()) {
   ::testing::ScopedTrace trace(file, line, "the slow run started here");
   desk.WriteExport(ExportOf({Contact("Ann", "Lee"), Contact("Bob", "Lee")}));
   ASSERT_NO_FATAL_FAILURE(desk.Start());
   SetForegroundWindow(desk.form());
+  if (closeButton) *closeButton = CloseButtonOf(desk.form());
   desk.Type(desk.ExportPath());
   ClickOn(desk.convert());
   ASSERT_TRUE(WaitFor([&] { return desk.RunBegun(); })) << "the run did not start";
@@ -268,10 +282,18 @@ INSTANTIATE_TEST_SUITE_P(
 class ClosedWhileARunWorks : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(ClosedWhileARunWorks, EndsTheProgramAfterTheRun) {
+  const std::string way = GetParam();
   Desk desk("session.Login=delay:1500");
-  ASSERT_NO_FATAL_FAILURE(StartASlowRun(desk));
-  if (std::string(GetParam()) == "AltF4") {
+  POINT closeButton{};
+  ASSERT_NO_FATAL_FAILURE(StartASlowRun(desk, &closeButton));
+  if (way == "AltF4") {
     PressAltKey(VK_F4);
+  } else if (way == "CloseButton") {
+    ASSERT_GE(closeButton.x, 0) << "no close button found";
+    SetCursorPos(closeButton.x, closeButton.y);
+    Sleep(50);
+    MouseButton(MOUSEEVENTF_LEFTDOWN);
+    MouseButton(MOUSEEVENTF_LEFTUP);
   } else {
     PostMessageA(desk.form(), WM_CLOSE, 0, 0);
   }
@@ -282,7 +304,8 @@ TEST_P(ClosedWhileARunWorks, EndsTheProgramAfterTheRun) {
   EXPECT_EQ(desk.Logins(), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, ClosedWhileARunWorks, ::testing::Values("AltF4", "CloseMessage"),
+INSTANTIATE_TEST_SUITE_P(Ways, ClosedWhileARunWorks,
+                         ::testing::Values("AltF4", "CloseButton", "CloseMessage"),
                          [](const ::testing::TestParamInfo<const char*>& info) {
                            return std::string(info.param);
                          });

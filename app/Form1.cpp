@@ -37,10 +37,20 @@ const std::vector<std::string> kInstructions = {
 };
 
 // A double click on Convert is one click: its second press, which the button
-// would take for another click, is dropped.
-LRESULT CALLBACK OneClickPerDoubleClick(HWND button, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR,
-                                        DWORD_PTR) {
+// would take for another click, is dropped. A press made while a run worked
+// and delivered after it does not push the button either, for its release
+// may come only once the run is over and would click; a press of the mouse
+// still gives the button the focus, as the user meant.
+LRESULT CALLBACK OneClickPerPress(HWND button, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR,
+                                  DWORD_PTR) {
   if (msg == WM_LBUTTONDBLCLK) return 0;
+  if (forms::Application->DeliveringHeldInput()) {
+    if (msg == WM_LBUTTONDOWN) {
+      SetFocus(button);
+      return 0;
+    }
+    if (msg == WM_KEYDOWN && wp == VK_SPACE) return 0;
+  }
   return DefSubclassProc(button, msg, wp, lp);
 }
 
@@ -70,7 +80,7 @@ TForm1::TForm1() {
     BitBtn1.SetGlyph(glyph);
     DeleteObject(glyph);
   }
-  SetWindowSubclass(Button1.Handle(), OneClickPerDoubleClick, 0, 0);
+  SetWindowSubclass(Button1.Handle(), OneClickPerPress, 0, 0);
   Button1.OnClick = [this](forms::TControl* sender) { Button1Click(sender); };
   BitBtn1.OnClick = [this](forms::TControl* sender) { BitBtn1Click(sender); };
 }

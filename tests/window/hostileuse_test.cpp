@@ -277,6 +277,42 @@ INSTANTIATE_TEST_SUITE_P(
                    L"", true}),
     [](const ::testing::TestParamInfo<Impatience>& info) { return std::string(info.param.name); });
 
+// A press on Convert made while a run works and let go only after it, with
+// the mouse or with Space on the focused button, starts nothing either.
+class PressedDuringARun : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(PressedDuringARun, AndLetGoAfterItStartsNothing) {
+  const bool mouse = std::string(GetParam()) == "Mouse";
+  Desk desk("session.Login=delay:1500");
+  ASSERT_NO_FATAL_FAILURE(StartASlowRun(desk));  // Convert has the focus
+  INPUT key = INPUT();
+  key.type = INPUT_KEYBOARD;
+  key.ki.wVk = VK_SPACE;
+  Sleep(150);
+  if (mouse) {
+    MouseButton(MOUSEEVENTF_LEFTDOWN);  // the cursor is still on Convert
+  } else {
+    SendInput(1, &key, sizeof key);
+  }
+  ASSERT_TRUE(desk.WaitForCaption("&Convert"));
+  Sleep(300);
+  if (mouse) {
+    MouseButton(MOUSEEVENTF_LEFTUP);
+  } else {
+    key.ki.dwFlags = KEYEVENTF_KEYUP;
+    SendInput(1, &key, sizeof key);
+  }
+  Sleep(2500);  // a second run would have logged in by now
+  EXPECT_EQ(desk.Logins(), 1);
+  EXPECT_EQ(desk.Entries().size(), 2u) << "contacts posted twice";
+  desk.Close();
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, PressedDuringARun, ::testing::Values("Mouse", "Space"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                           return std::string(info.param);
+                         });
+
 // Closing the window while a run works closes it once the run has ended,
 // with every contact posted.
 class ClosedWhileARunWorks : public ::testing::TestWithParam<const char*> {};

@@ -63,12 +63,13 @@ bool IsDeviceName(const std::string& base) {
 
 }  // namespace
 
-bool NamesDevice(const std::string& fullPath) {
-  if (InDeviceNamespace(fullPath)) return true;
-  std::size_t prefix = LongPrefix(fullPath);
-  if (prefix > 0 && !NamesDiskPlace(fullPath.substr(prefix))) return true;
-  // Past the prefix, a file named like a device is refused as it is without.
-  const std::string path = fullPath.substr(prefix);
+bool NamesDevice(const std::string& path) {
+  if (InDeviceNamespace(path)) return true;
+  // The long-path form is taken as it stands: past a drive's folder, a share
+  // or a volume, "com1.csv" names a file, as it does on a share
+  // ("\\server\share\aux.csv"). Device names count only in other paths.
+  if (std::size_t prefix = LongPrefix(path)) return !NamesDiskPlace(path.substr(prefix));
+  if (path.size() >= 2 && IsSlash(path[0]) && IsSlash(path[1])) return false;
   std::size_t start = 0;
   for (std::size_t i = 0; i < path.size(); ++i) {
     if (IsSlash(path[i])) start = i + 1;

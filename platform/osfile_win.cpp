@@ -21,7 +21,16 @@ int LastCode() {
 // What is refused is refused as a file that may not be opened.
 constexpr int kNotADiskFile = ERROR_ACCESS_DENIED;
 
+bool StartsWith(const std::wstring& text, const wchar_t* start) {
+  return text.compare(0, wcslen(start), start) == 0;
+}
+
+// The path as the system resolves it against the current folder. The file
+// calls take a path in the system's own form ("\??\C:\dir\x.csv") as it
+// stands, where the resolver would take it for a folder of the current
+// drive: it is kept.
 std::wstring FullPathW(const std::wstring& path) {
+  if (StartsWith(path, L"\\??\\")) return path;
   std::wstring full(MAX_PATH, L'\0');
   for (;;) {
     DWORD n = GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), &full[0], nullptr);
@@ -49,10 +58,6 @@ bool WidePath(const std::string& path, std::wstring& wide, int& error) {
   return true;
 }
 
-bool StartsWith(const std::wstring& text, const wchar_t* start) {
-  return text.compare(0, wcslen(start), start) == 0;
-}
-
 // The path as the file calls are given it. One longer than the classic 259
 // characters goes in the long-path form: "\\?\" before its full path
 // ("\\?\UNC\" for a share), which the system takes as it stands, so it
@@ -70,6 +75,8 @@ std::wstring OpenablePath(const std::wstring& wide) {
   if (StartsWith(wide, L"\\??\\")) return wide;
   std::wstring full = FullPathW(wide);
   if (full.size() <= kClassicMaxPath) return wide;
+  // "//?/C:/dir" resolves to the long-path form itself.
+  if (StartsWith(full, L"\\\\?\\")) return full;
   if (StartsWith(full, L"\\\\")) return L"\\\\?\\UNC\\" + full.substr(2);
   return L"\\\\?\\" + full;
 }

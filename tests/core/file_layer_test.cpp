@@ -296,7 +296,11 @@ TEST(DeviceName, FollowsTheRuleWindowsOpensDevicesBy) {
       {"//?/c:/dir/contacts.csv", false},
       {"\\\\?\\UNC\\server\\share\\contacts.csv", false},
       {"\\\\?\\Volume{0b1c2d3e-0000-0000-0000-000000000000}\\contacts.csv", false},
-      {"\\\\?\\C:\\dir\\com1.csv", true},
+      // The form is taken as it stands: a device's name there is a file's.
+      {"\\\\?\\C:\\dir\\com1.csv", false},
+      {"\\??\\C:\\dir\\nul.txt", false},
+      {"//?/C:/dir/con", false},
+      {"\\\\?\\UNC\\server\\share\\aux.csv", false},
       {"\\\\?\\GLOBALROOT\\Device\\Serial0", true},
       {"\\\\?\\globalroot\\Device\\HarddiskVolume1\\contacts.csv", true},
       {"\\??\\COM1", true},
@@ -320,6 +324,9 @@ TEST(DeviceName, FollowsTheRuleWindowsOpensDevicesBy) {
       {"", false},
       {"\\\\server\\share\\contacts.csv", false},
       {"\\\\server\\share\\com1x.csv", false},
+      // Nor does a share know device names.
+      {"\\\\server\\share\\aux.csv", false},
+      {"//server/share/com1", false},
       {"\\.\\contacts.csv", false},
   };
   for (const Case& c : cases) {
@@ -465,6 +472,17 @@ TEST(ByteFile, PathOverTheClassicLimitOpensUnderItsOwnName) {
   EXPECT_EQ(std::distance(fs::directory_iterator(fs::u8path(folder)), fs::directory_iterator()), 3)
       << "a file written under a shortened name";
 
+  // The long-path form spelt with forward slashes, as scripts may write it.
+  std::string slashed = "//?/" + farOver;
+  for (char& c : slashed)
+    if (c == '\\') c = '/';
+  platform::IOResult();
+  platform::ByteFile bySlashes;
+  bySlashes.Reset(slashed);
+  EXPECT_TRUE(bySlashes.IsOpen()) << slashed;
+  EXPECT_EQ(platform::IOResult(), 0);
+  bySlashes.Close();
+
   std::string tooLong = "C:\\";  // one unit over the limit
   for (std::size_t n = 3; n <= platform::os::kMaxPath; ++n) tooLong += kZhe;
   platform::ByteFile f;
@@ -514,6 +532,9 @@ TEST(FullPath, AsTheSystemResolvesIt) {
       {"C:\\dir\\.\\x\\..\\contacts.csv", "C:\\dir\\contacts.csv"},
       {"D:\\dir\\contacts.csv", "D:\\dir\\contacts.csv"},
       {"\\\\server\\share\\dir\\contacts.csv", "\\\\server\\share\\dir\\contacts.csv"},
+      // The long-path form and the system's own form stand as they are.
+      {"\\\\?\\C:\\dir\\contacts.csv", "\\\\?\\C:\\dir\\contacts.csv"},
+      {"\\??\\C:\\dir\\contacts.csv", "\\??\\C:\\dir\\contacts.csv"},
       {"C:\\\xD0\x9A\\\xE6\x97\xA5/contacts.csv", "C:\\\xD0\x9A\\\xE6\x97\xA5\\contacts.csv"},
       {"", ""},
   };

@@ -535,7 +535,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // D: the scratch file beside the export, however its path was typed: with
 // forward slashes, as a bare name or drive-relative against the current
-// folder, or in the quotes of Explorer's "Copy as path".
+// folder, in the quotes of Explorer's "Copy as path", or in the long-path
+// form ("\\?\C:\...") or the system's own ("\??\C:\...").
 class TypedAs : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(TypedAs, PutsTheScratchFileBesideTheExport) {
@@ -560,6 +561,8 @@ TEST_P(TypedAs, PutsTheScratchFileBesideTheExport) {
     typed = L"\"" + full + L"\"";
   } else if (how == "LongPathForm") {
     typed = L"\\\\?\\" + full;
+  } else if (how == "SystemForm") {
+    typed = L"\\??\\" + full;
   }
   ASSERT_NO_FATAL_FAILURE(desk.Start());
   desk.Type(typed);
@@ -574,7 +577,7 @@ TEST_P(TypedAs, PutsTheScratchFileBesideTheExport) {
 
 INSTANTIATE_TEST_SUITE_P(Paths, TypedAs,
                          ::testing::Values("ForwardSlashes", "BareName", "DriveRelative", "Quoted",
-                                           "LongPathForm"),
+                                           "LongPathForm", "SystemForm"),
                          [](const ::testing::TestParamInfo<const char*>& info) {
                            return std::string(info.param);
                          });

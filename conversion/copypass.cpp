@@ -15,6 +15,13 @@ bool OddQuotes(const std::uint8_t* begin, const std::uint8_t* end) {
   return platform::OddCount(begin, static_cast<std::size_t>(end - begin), kQuote);
 }
 
+// Spaces and tabs alone: a line of them holds no contact.
+bool Blank(const std::uint8_t* begin, const std::uint8_t* end) {
+  for (; begin != end; ++begin)
+    if (*begin != ' ' && *begin != '\t') return false;
+  return true;
+}
+
 // The quote flag and where the export's lines end: CR LF, a lone CR and a
 // lone LF each end one line. Not reset at line ends: one unmatched quote
 // makes every later line break count as inside a value. A doubled quote
@@ -26,8 +33,8 @@ bool OddQuotes(const std::uint8_t* begin, const std::uint8_t* end) {
 struct QuoteState {
   bool inQuotes = false;
   bool afterCR = false;
-  // Text came after a line break that was dropped: the line now being
-  // written joins lines of the export.
+  // Text other than blanks came after a line break that was dropped: the
+  // line now being written joins lines of the export.
   bool joined = false;
   std::uint64_t line = 1;  // the export's line being read
   // The line after the last line break written: where the line now being
@@ -40,7 +47,7 @@ struct QuoteState {
   // none a Ctrl-Z before the first has passed.
   void Pass(const std::uint8_t* begin, const std::uint8_t* end) {
     if (begin == end) return;
-    if (!atTextEnd && line != lineStart) joined = true;
+    if (!joined && !atTextEnd && line != lineStart && !Blank(begin, end)) joined = true;
     afterCR = false;
     inQuotes ^= OddQuotes(begin, end);
   }

@@ -121,8 +121,9 @@ TEST(CopyPass, EachContactBecomesOneLine) {
 // An unmatched quote merges the lines after it when text follows a line
 // break it swallowed: the pass tells from which of the export's lines on
 // (CR LF, CR and LF each end one), so that the run can say so. A stray
-// quote with nothing but line breaks after it merges nothing, and neither
-// does anything after a Ctrl-Z, where the import loop stops reading.
+// quote with nothing but line breaks and blanks after it merges nothing,
+// and neither does anything after a Ctrl-Z, where the import loop stops
+// reading.
 TEST(CopyPass, TellsFromWhichLineAnUnmatchedQuoteMergedTheRest) {
   const struct {
     const char* name;
@@ -137,6 +138,8 @@ TEST(CopyPass, TellsFromWhichLineAnUnmatchedQuoteMergedTheRest) {
       {"on the first line", S("\"\"\"h\r\n\"a\"\r\n"), true, 1},
       {"in the last line, its line end swallowed", S("\"h\"\r\n\"a\"\r\n\"b\"\"\r\n"), false, 0},
       {"in the last line, then empty lines", S("\"h\"\r\n\"a\"\"\r\n\r\n\n"), false, 0},
+      {"in the last line, then blank lines", S("\"h\"\r\n\"a\"\"\r\n \r\n\t \r\n"), false, 0},
+      {"then a blank line and a contact", S("\"h\"\r\n\"a\"\"\r\n \r\n\"b\"\r\n"), true, 2},
       {"without a line end after it", S("\"h\"\r\n\"a"), false, 0},
       {"after a Ctrl-Z", S("\"h\"\r\n\"a\"\r\n\x1A\"\r\n\"b\"\r\n"), false, 0},
       {"before a Ctrl-Z that follows a swallowed line end",

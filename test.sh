@@ -7,13 +7,14 @@
 #   ./test.sh STAGE [ctest options] one stage, e.g. ./test.sh win64 -R Hostile
 #
 # Stages: native-asan, native, native-fuzz, win64, win32 (in-process server),
-# win64-crossprocess, win32-crossprocess (the 64-bit local server).
+# demo (what ./run.sh shows without a display), win64-crossprocess,
+# win32-crossprocess (the 64-bit local server).
 source "$(dirname "$0")/scripts/common.sh"
 
 ONLY=${1:-}
 if [ $# -gt 0 ]; then shift; fi
 case $ONLY in
-  "" | native-asan | native | native-fuzz | win64 | win32 | win64-crossprocess | win32-crossprocess) ;;
+  "" | native-asan | native | native-fuzz | win64 | win32 | demo | win64-crossprocess | win32-crossprocess) ;;
   *) fail "unknown stage '$ONLY'; see the head of $0" ;;
 esac
 # The stage is run (with the ctest options given) when all are, or it is the one.
@@ -90,6 +91,21 @@ if wanted win32; then
     run_tests win32 win32 --timeout 300 -LE crossprocess
   else
     stage "tests: 32-bit Windows programs: built, not run (this kernel runs no 32-bit programs)"
+  fi
+fi
+
+# ./run.sh's demo, as a user without a display starts it: the bundled
+# sample export through the window, every contact of it in the book.
+if wanted demo; then
+  stage "demo: the sample export through the window, as ./run.sh shows it"
+  contacts=$(($(grep -c . "$ROOT/samples/outlook-contacts.csv") - 1))
+  if "$ROOT/scripts/demo.sh" >"$LOGS/demo.log" 2>&1 &&
+      grep -q "^1 book, $contacts entries" "$LOGS/demo.log"; then
+    printf '   %s\n' "$(tail -n 1 "$LOGS/demo.log")"
+  else
+    status=1
+    tail -n 20 "$LOGS/demo.log"
+    printf '   the demo did not post the sample'"'"'s %s contacts; full output in %s\n' "$contacts" "$LOGS/demo.log"
   fi
 fi
 

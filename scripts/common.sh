@@ -61,7 +61,8 @@ ensure_packages() {
 # Some virtual machines' kernels run 64-bit programs only, Wine's 32-bit
 # loader among them (exec fails with "Exec format error"). There Wine runs
 # through its 64-bit loader alone: a `wine` of our own comes first on PATH,
-# the 32-bit build is built but not run, and RUNS_32BIT says so.
+# and a `wine-stable` for Debian's tool wrappers (winepath), the 32-bit
+# build is built but not run, and RUNS_32BIT says so.
 export RUNS_32BIT=${RUNS_32BIT:-1}
 choose_wine_loader() {
   if /usr/lib/wine/wine --version >/dev/null 2>&1; then
@@ -71,8 +72,11 @@ choose_wine_loader() {
   RUNS_32BIT=0
   local shims=$BUILD/wine64-only
   mkdir -p "$shims"
-  printf '#!/bin/sh\nexport WINELOADER=%s\nexec %s "$@"\n' "$WINE64" "$WINE64" >"$shims/wine"
-  chmod +x "$shims/wine"
+  local shim
+  for shim in wine wine-stable; do
+    printf '#!/bin/sh\nexport WINELOADER=%s\nexec %s "$@"\n' "$WINE64" "$WINE64" >"$shims/$shim"
+    chmod +x "$shims/$shim"
+  done
   export WINELOADER=$WINE64 PATH=$shims:$PATH
   stage "wine: this kernel runs no 32-bit programs; the 64-bit programs alone are run"
 }

@@ -274,7 +274,8 @@ INSTANTIATE_TEST_SUITE_P(
                      HWND open = GetWindow(d.convert(), GW_HWNDNEXT);
                      ClickOn(open);
                    },
-                   L"", true}),
+                   L"", true},
+        Impatience{"PressAltO", [](Desk&) { PressAltKey('O'); }, L"", true}),
     [](const ::testing::TestParamInfo<Impatience>& info) { return std::string(info.param.name); });
 
 // A press on Convert made while a run works and let go only after it, with

@@ -115,9 +115,13 @@ fi
 if wanted win64-crossprocess || wanted win32-crossprocess; then
   new_wine_prefix
   export STANDIN_LOCAL_SERVER=$BUILD/win64/standin/postvane-standin-server.exe
-  if [ "$RUNS_32BIT" = 1 ] && wanted win32-crossprocess; then
-    stage "tests: 32-bit Cardferry.exe, 64-bit local server"
-    run_tests win32-crossprocess win32 --timeout 300 -L crossprocess
+  if wanted win32-crossprocess; then
+    if [ "$RUNS_32BIT" = 1 ]; then
+      stage "tests: 32-bit Cardferry.exe, 64-bit local server"
+      run_tests win32-crossprocess win32 --timeout 300 -L crossprocess
+    else
+      stage "tests: 32-bit Cardferry.exe, 64-bit local server: built, not run (this kernel runs no 32-bit programs)"
+    fi
   fi
   if wanted win64-crossprocess; then
     stage "tests: 64-bit Cardferry.exe, 64-bit local server"

@@ -101,7 +101,9 @@ start_bench_wine() {
   register_bench_dll
 }
 register_bench_dll() {
-  setsid wine regsvr32 /s "$WIN/standin/postvane-standin.dll" </dev/null >"$LOGS/bench-regsvr32.log" 2>&1 \
+  # A 64-bit DLL, registered by the 64-bit regsvr32 (plain "wine" starts the
+  # 32-bit one where Wine's 32-bit half runs).
+  setsid "$WINE64" regsvr32 /s "$WIN/standin/postvane-standin.dll" </dev/null >"$LOGS/bench-regsvr32.log" 2>&1 \
     || fail "could not register the stand-in automation server"
 }
 

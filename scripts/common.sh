@@ -62,22 +62,30 @@ ensure_packages() {
 # loader among them (exec fails with "Exec format error"). There Wine runs
 # through its 64-bit loader alone: a `wine` of our own comes first on PATH,
 # and a `wine-stable` for Debian's tool wrappers (winepath), the 32-bit
-# build is built but not run, and RUNS_32BIT says so.
+# build is built but not run, and RUNS_32BIT says so. Chosen when this file
+# is sourced, for every script, and again once ensure_packages has
+# installed Wine; said once.
 export RUNS_32BIT=${RUNS_32BIT:-1}
+WINE_SHIMS=$BUILD/wine64-only
 choose_wine_loader() {
+  [ -x "$WINE64" ] || return 0  # no Wine yet
   if /usr/lib/wine/wine --version >/dev/null 2>&1; then
     RUNS_32BIT=1
-    return
+    case ":$PATH:" in
+      *":$WINE_SHIMS:"*) PATH=$(printf '%s' ":$PATH:" | sed "s#:$WINE_SHIMS:#:#; s#^:##; s#:\$##")
+        unset WINELOADER ;;
+    esac
+    return 0
   fi
   RUNS_32BIT=0
-  local shims=$BUILD/wine64-only
-  mkdir -p "$shims"
+  case ":$PATH:" in *":$WINE_SHIMS:"*) return 0 ;; esac
+  mkdir -p "$WINE_SHIMS"
   local shim
   for shim in wine wine-stable; do
-    printf '#!/bin/sh\nexport WINELOADER=%s\nexec %s "$@"\n' "$WINE64" "$WINE64" >"$shims/$shim"
-    chmod +x "$shims/$shim"
+    printf '#!/bin/sh\nexport WINELOADER=%s\nexec %s "$@"\n' "$WINE64" "$WINE64" >"$WINE_SHIMS/$shim"
+    chmod +x "$WINE_SHIMS/$shim"
   done
-  export WINELOADER=$WINE64 PATH=$shims:$PATH
+  export WINELOADER=$WINE64 PATH=$WINE_SHIMS:$PATH
   stage "wine: this kernel runs no 32-bit programs; the 64-bit programs alone are run"
 }
 
@@ -132,14 +140,23 @@ ensure_display() {
       PRIVATE_DISPLAY=1
       local i
       for i in $(seq 50); do
+        # Another run may have taken the number a moment before: then our
+        # Xvfb has ended, and whoever answers is not ours.
+        kill -0 "$XVFB_PID" 2>/dev/null || break
         if xdpyinfo >/dev/null 2>&1; then
+          sleep 0.2
+          kill -0 "$XVFB_PID" 2>/dev/null || break
           stage "display: Xvfb on $DISPLAY"
           return
         fi
         sleep 0.1
       done
-      tail -n 20 "$LOGS/xvfb.log" >&2
-      fail "Xvfb on $DISPLAY did not answer; its log is $LOGS/xvfb.log"
+      if kill -0 "$XVFB_PID" 2>/dev/null; then
+        tail -n 20 "$LOGS/xvfb.log" >&2
+        fail "Xvfb on $DISPLAY did not answer; its log is $LOGS/xvfb.log"
+      fi
+      XVFB_PID=
+      unset DISPLAY
     fi
   done
   fail "no free display number for Xvfb"
@@ -243,3 +260,5 @@ stop_wine() {
     XVFB_PID=
   fi
 }
+
+choose_wine_loader

@@ -296,7 +296,7 @@ TEST_P(ConversionEnds, ShowsItsMessageAndStopsThere) {
   h.SetFaults(c.faults);
   RunOutcome run = h.Convert(WriteExport(Export({SimpleContact("Ann", "Lee")})));
   ASSERT_EQ(run.boxes.size(), 1u);
-  EXPECT_EQ(run.boxes[0].caption, "Error");
+  EXPECT_EQ(run.boxes[0].caption, usertext::kError);
   EXPECT_EQ(run.boxes[0].text, c.message);
   EXPECT_TRUE(run.boxes[0].errorIcon);
   EXPECT_EQ(run.closeRequested, c.closes);
@@ -354,7 +354,7 @@ TEST_F(Conversion, ExportThatCannotBeOpenedChangesNothing) {
     SCOPED_TRACE(c.name);
     RunOutcome run = h.Convert(c.path);
     ASSERT_EQ(run.boxes.size(), 1u);
-    EXPECT_EQ(run.boxes[0].caption, "Error");
+    EXPECT_EQ(run.boxes[0].caption, usertext::kError);
     EXPECT_EQ(run.boxes[0].text, usertext::kCannotOpenExport);
     EXPECT_FALSE(run.closeRequested);
     EXPECT_TRUE(run.captions.empty());
@@ -533,7 +533,7 @@ TEST_F(Conversion, RefusedFieldEndsThatEntrysFieldsAndIsReportedAtTheEnd) {
   h.SetFaults("fields.add:Department#1=error");
   RunOutcome run = h.Convert(WriteExport(Export({SimpleContact("A", "One"), SimpleContact("B", "Two")})));
   ASSERT_EQ(run.boxes.size(), 1u);
-  EXPECT_EQ(run.boxes[0].caption, "Warning");
+  EXPECT_EQ(run.boxes[0].caption, usertext::kWarning);
   EXPECT_TRUE(run.boxes[0].warningIcon);
   EXPECT_EQ(run.boxes[0].text, usertext::kOneIncomplete);
   EXPECT_EQ(run.captions.back(), usertext::kDone) << "the box came before the caption was back";
@@ -623,7 +623,7 @@ TEST_P(DiskFaultDuringARun, StopsWithTheMessageAndTheNextRunGoesThrough) {
     run = h.Convert(path);
   }
   ASSERT_EQ(run.boxes.size(), 1u);
-  EXPECT_EQ(run.boxes[0].caption, "Error");
+  EXPECT_EQ(run.boxes[0].caption, usertext::kError);
   EXPECT_EQ(run.boxes[0].text, c.message);
   EXPECT_FALSE(run.closeRequested);
   EXPECT_EQ(run.finalCaption, c.caption);

@@ -11,6 +11,7 @@
 #include "tests/crossprocess/localserver.h"
 #include "tests/faults/driven.h"
 #include "tests/support/files.h"
+#include "tests/support/usertexts.h"
 
 namespace crossprocess {
 namespace {
@@ -48,7 +49,7 @@ TEST(ServerDies, WhileContactsArePosted) {
     ASSERT_FALSE(first.timedOut) << "the program hangs";
     ASSERT_FALSE(first.programEnded) << "the program ended";
     // RPC_S_CALL_FAILED, as the failing call answers.
-    const Box died{"Cardferry", SystemText(HRESULT_FROM_WIN32(RPC_S_CALL_FAILED))};
+    const Box died{usertext::kException, SystemText(HRESULT_FROM_WIN32(RPC_S_CALL_FAILED))};
     EXPECT_EQ(first.boxes, std::vector<Box>({died}));
     EXPECT_EQ(Entries(program), std::vector<std::string>({" Ann Example:17"}));
     EXPECT_EQ(ReadBytes(exportPath), exportBytes);
@@ -58,7 +59,7 @@ TEST(ServerDies, WhileContactsArePosted) {
     faults::RunEnd second = program.Convert(exportPath);
     ASSERT_FALSE(second.timedOut) << "the program hangs";
     EXPECT_EQ(second.boxes,
-              std::vector<Box>({{"Error", "Unable to create OLE link to Postvane!"}}));
+              std::vector<Box>({{usertext::kError, usertext::kNoSession}}));
     EXPECT_TRUE(second.programEnded);
     EXPECT_EQ(Entries(program), std::vector<std::string>({" Ann Example:17"}));
     EXPECT_EQ(ReadBytes(exportPath), exportBytes);

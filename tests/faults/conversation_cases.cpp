@@ -189,31 +189,50 @@ Case ShiftCreations(Case c, int by) {
   return c;
 }
 
+namespace {
+
+// A failure at the test's own line: the helpers below check for it.
+template <typename Actual, typename Expected>
+bool ExpectEqualAt(const char* file, int line, const char* what, const Actual& actual,
+                   const Expected& expected) {
+  if (actual == expected) return true;
+  ADD_FAILURE_AT(file, line) << what << "\n  Actual: " << testing::PrintToString(actual)
+                             << "\nExpected: " << testing::PrintToString(expected);
+  return false;
+}
+
+}  // namespace
+
 void ExpectRunsAsCase(DrivenProgram& program, const Case& c, const std::string& exportPath,
                       const char* file, int line) {
   testing::ScopedTrace trace(file, line, c.name);
   std::vector<Box> boxes;
   RunEnd last = program.ConvertRuns(exportPath, c.runs, boxes);
-  ASSERT_FALSE(last.timedOut) << "a run did not end in time";
-  EXPECT_EQ(boxes, c.boxes);
-  EXPECT_EQ(last.programEnded, c.closes);
-  if (!c.closes) {
-    EXPECT_EQ(last.caption, c.caption);
+  if (last.timedOut) {
+    ADD_FAILURE_AT(file, line) << "a run did not end in time";
+    return;
   }
+  ExpectEqualAt(file, line, "the boxes", boxes, c.boxes);
+  ExpectEqualAt(file, line, "whether the program ended", last.programEnded, c.closes);
+  if (!c.closes) ExpectEqualAt(file, line, "Convert's last caption", last.caption, c.caption);
   DWORD exitCode = 1;
-  ASSERT_TRUE(program.Close(&exitCode));
-  EXPECT_EQ(exitCode, 0u);
+  if (!program.Close(&exitCode)) {
+    ADD_FAILURE_AT(file, line) << "the program did not close";
+    return;
+  }
+  ExpectEqualAt(file, line, "the exit code", exitCode, 0ul);
 }
 
 void ExpectStoreAsCase(const Store& store, const Case& c, const char* file, int line) {
   testing::ScopedTrace trace(file, line, c.name);
   std::vector<std::string> entries;
   for (const StoredEntry& e : store.EntriesOf("from Outlook")) entries.push_back(Summary(e));
-  EXPECT_EQ(entries, std::vector<std::string>(c.entries.begin(), c.entries.end()));
+  ExpectEqualAt(file, line, "the entries", entries,
+                std::vector<std::string>(c.entries.begin(), c.entries.end()));
   if (c.duplicateBooks) {
     std::size_t books = 0;
     for (const auto& book : store.books) books += book.second == "from Outlook";
-    EXPECT_EQ(books, c.books) << "books named \"from Outlook\"";
+    ExpectEqualAt(file, line, "books named \"from Outlook\"", books, c.books);
   }
 }
 

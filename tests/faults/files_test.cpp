@@ -325,8 +325,7 @@ INSTANTIATE_TEST_SUITE_P(
               EXPECT_EQ(entries[0].fields.size(), kFieldCount);
             },
             // The run says from where the export's lines were merged.
-            {{"Warning", "The export has an unmatched double quote: from line 2 on, its contacts were "
-                       "merged into one line and were not posted as entries of their own."}}},
+            {{usertext::kWarning, usertext::MergedFromLine(2)}}},
         // Contacts of about 1 MiB each, most of it a value with line breaks
         // in a column beyond those read.
         LargeExportCase{

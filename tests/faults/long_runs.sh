@@ -10,8 +10,7 @@ dir=${1:-$BUILD/win64}
 export WINEPREFIX=$dir/wineprefix
 trap stop_wine EXIT
 ensure_display private
-start_wine
-setsid wine regsvr32 /s "$dir/standin/postvane-standin.dll" </dev/null >/dev/null 2>&1 || true
+start_wine  # registers the stand-in DLL of each build
 
 export CARDFERRY_LONG_LINE_MB=${CARDFERRY_LONG_LINE_MB:-100}
 export CARDFERRY_BIG_EXPORT_MB=${CARDFERRY_BIG_EXPORT_MB:-1024}

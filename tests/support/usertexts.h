@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 namespace usertext {
 
@@ -17,7 +18,8 @@ constexpr char kPosting[] = "Converting to Postvane, please wait.";
 constexpr char kDone[] = "&Convert";
 
 // Box captions: the program's error box, its warning at the end of a run,
-// and the exception box, captioned with the application's title.
+// and the exception box, captioned with the application's title (also the
+// task-bar text).
 constexpr char kError[] = "Error";
 constexpr char kWarning[] = "Warning";
 constexpr char kException[] = "Cardferry";
@@ -31,9 +33,21 @@ constexpr char kCannotCreateScratch[] = "Unable to create output file!";
 constexpr char kCannotOpenScratch[] = "Unable to open file pvcnvt.cvt.";
 constexpr char kCannotReadScratch[] = "Unable to read file pvcnvt.cvt.";
 
-// The warning after a run that left one entry without all its fields.
+// The warnings at the end of a run: entries left without all their fields,
+// and contacts merged from a line on by an unmatched quote.
 constexpr char kOneIncomplete[] =
     "1 entry was created without all its fields: the mail client refused a field.";
+inline std::string Incomplete(unsigned entries) {
+  return entries == 1 ? kOneIncomplete
+                      : std::to_string(entries) +
+                            " entries were created without all their fields: the mail client "
+                            "refused a field.";
+}
+inline std::string MergedFromLine(unsigned long long line) {
+  return "The export has an unmatched double quote: from line " + std::to_string(line) +
+         " on, its contacts were merged into one line and were not posted as entries of their "
+         "own.";
+}
 
 // Exception box texts: a call that answered no object where one was needed,
 // and the system's text for E_FAIL under Wine.

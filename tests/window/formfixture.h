@@ -7,10 +7,12 @@
 #include <string>
 
 #include "app/Form1.h"
+#include "tests/support/usertexts.h"
 
 namespace windowtest {
 
-constexpr char kTitle[] = "Cardferry";
+// The application's title, as start-up sets it.
+constexpr const char* kTitle = usertext::kException;
 
 // Initialises the application once per process, as start-up does.
 void StartApplication();

@@ -26,8 +26,6 @@ namespace {
 
 using namespace column;
 
-const char kCannotOpenExport[] = "Unable to open import file.";
-
 std::wstring Wide(const std::string& utf8) {
   int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
   std::wstring wide(static_cast<std::size_t>(n), L'\0');
@@ -221,7 +219,7 @@ TEST_P(WhileARunWorks, NothingStartsASecondRunButAClickAfterItDoes) {
   Sleep(150);
   c.act(desk);
 
-  ASSERT_TRUE(desk.WaitForCaption("&Convert"));
+  ASSERT_TRUE(desk.WaitForCaption(usertext::kDone));
   if (c.opensDialog) {
     HWND dialog = nullptr;
     ASSERT_TRUE(WaitFor([&] {
@@ -244,7 +242,7 @@ TEST_P(WhileARunWorks, NothingStartsASecondRunButAClickAfterItDoes) {
   ClickOn(desk.convert());
   ASSERT_TRUE(WaitFor([&] { return desk.Logins() == 2; }));
   ASSERT_TRUE(WaitFor([&] { return desk.Entries().size() == 4u; }));
-  EXPECT_TRUE(desk.WaitForCaption("&Convert"));
+  EXPECT_TRUE(desk.WaitForCaption(usertext::kDone));
   desk.Close();
 }
 
@@ -295,7 +293,7 @@ TEST_P(PressedDuringARun, AndLetGoAfterItStartsNothing) {
   } else {
     SendInput(1, &key, sizeof key);
   }
-  ASSERT_TRUE(desk.WaitForCaption("&Convert"));
+  ASSERT_TRUE(desk.WaitForCaption(usertext::kDone));
   Sleep(300);
   if (mouse) {
     MouseButton(MOUSEEVENTF_LEFTUP);
@@ -357,7 +355,7 @@ TEST(DoubleClick, OnConvertRunsOnce) {
   ClickOn(desk.convert());
   MouseButton(MOUSEEVENTF_LEFTDOWN);
   MouseButton(MOUSEEVENTF_LEFTUP);
-  ASSERT_TRUE(desk.WaitForCaption("&Convert"));
+  ASSERT_TRUE(desk.WaitForCaption(usertext::kDone));
   Sleep(1000);
   EXPECT_EQ(desk.Logins(), 1);
   EXPECT_EQ(desk.Entries().size(), 2u);
@@ -377,7 +375,7 @@ TEST_P(NotAFile, IsRefusedAtOnceAndTheProgramGoesOn) {
   desk.Type(typed);
   PostAltKey(desk.box(), 'c');
   ASSERT_TRUE(desk.watcher().WaitForBoxes(1, 10000)) << "no answer: the program hangs";
-  EXPECT_EQ(desk.watcher().Boxes()[0].text, kCannotOpenExport);
+  EXPECT_EQ(desk.watcher().Boxes()[0].text, usertext::kCannotOpenExport);
   EXPECT_EQ(desk.Logins(), 0);
   EXPECT_EQ(desk.Caption(), "&Convert File");
   EXPECT_EQ(desk.Scratch(), "<missing>");
@@ -398,7 +396,7 @@ struct Loss {
   const char* faults;
   std::function<std::string()> exportBytes;
   std::size_t entries;
-  const char* message;  // null: no box
+  std::string message;  // empty: no box
 };
 
 void PrintTo(const Loss& c, std::ostream* os) { *os << c.name; }
@@ -412,17 +410,17 @@ TEST_P(ALossyRun, EndsWithOneBoxThatSaysSo) {
   ASSERT_NO_FATAL_FAILURE(desk.Start());
   desk.Type(desk.ExportPath());
   PostAltKey(desk.box(), 'c');
-  if (c.message) {
+  if (!c.message.empty()) {
     ASSERT_TRUE(desk.watcher().WaitForBoxes(1));
   }
-  ASSERT_TRUE(desk.WaitForCaption("&Convert"));
+  ASSERT_TRUE(desk.WaitForCaption(usertext::kDone));
   Sleep(300);
   std::vector<SeenBox> boxes = desk.watcher().Boxes();
-  if (!c.message) {
+  if (c.message.empty()) {
     EXPECT_TRUE(boxes.empty()) << boxes[0].text;
   } else {
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].caption, "Warning");
+    EXPECT_EQ(boxes[0].caption, usertext::kWarning);
     EXPECT_EQ(boxes[0].text, c.message);
   }
   EXPECT_EQ(desk.Entries().size(), c.entries);
@@ -444,22 +442,21 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Loss{"RefusedField", "fields.add#40=error",
              [] { return ExportOf({Contact("Ann", "Lee"), Contact("Bob", "Lee"), Contact("Cy", "Lee")}); },
-             3, "1 entry was created without all its fields: the mail client refused a field."},
+             3, usertext::Incomplete(1)},
         Loss{"RefusedFields", "fields.add:Department=error",
              [] { return ExportOf({Contact("Ann", "Lee"), Contact("Bob", "Lee"), Contact("Cy", "Lee")}); },
-             3, "3 entries were created without all their fields: the mail client refused a field."},
+             3, usertext::Incomplete(3)},
         Loss{"UnmatchedQuote", "", [] { return TwelveContacts(2); }, 1,
-             "The export has an unmatched double quote: from line 2 on, its contacts were merged "
-             "into one line and were not posted as entries of their own."},
+             usertext::MergedFromLine(2)},
         // Nothing follows the stray quote's value but the export's last line end.
-        Loss{"UnmatchedQuoteInTheLastLine", "", [] { return TwelveContacts(13); }, 12, nullptr},
+        Loss{"UnmatchedQuoteInTheLastLine", "", [] { return TwelveContacts(13); }, 12, ""},
         // The import loop stops at a Ctrl-Z: what comes after it is never read.
         Loss{"UnmatchedQuoteAfterACtrlZ", "",
              [] {
                return ExportOf({Contact("Ann", "Lee"), Contact("Bob", "Lee")}) + "\x1A\"\r\n" +
                       Contact("Cy", "Lee") + "\r\n";
              },
-             2, nullptr}),
+             2, ""}),
     [](const ::testing::TestParamInfo<Loss>& info) { return std::string(info.param.name); });
 
 // Keys pressed while a run works belong to the window, never to a box of
@@ -469,7 +466,7 @@ struct KeysBeforeABox {
   const char* name;
   const char* faults;  // beside the slow login
   const char* caption;
-  const char* text;
+  std::string text;
   bool altF4;        // Alt+F4; else typing, Esc in the box, Enter and Space on Convert
   bool programEnds;  // once the box is answered
 };
@@ -509,7 +506,7 @@ TEST_P(KeysQueuedDuringARun, NeverAnswerItsBox) {
     EXPECT_EQ(code, 0u);
   } else {
     ASSERT_TRUE(WaitFor([&] { return ProcessDialogs(desk.Id()).empty(); }));
-    ASSERT_TRUE(desk.WaitForCaption("&Convert"));
+    ASSERT_TRUE(desk.WaitForCaption(usertext::kDone));
     Sleep(500);
     EXPECT_EQ(BoxText(desk.box()), desk.ExportPath() + L"x1") << "typing lost";
     EXPECT_EQ(desk.Logins(), 1);
@@ -518,8 +515,7 @@ TEST_P(KeysQueuedDuringARun, NeverAnswerItsBox) {
   EXPECT_EQ(desk.watcher().Boxes().size(), 1u);
 }
 
-const char kTwoIncomplete[] =
-    "2 entries were created without all their fields: the mail client refused a field.";
+const std::string kTwoIncomplete = usertext::Incomplete(2);
 
 INSTANTIATE_TEST_SUITE_P(
     Boxes, KeysQueuedDuringARun,
@@ -568,7 +564,7 @@ TEST_P(TypedAs, PutsTheScratchFileBesideTheExport) {
   ASSERT_NO_FATAL_FAILURE(desk.Start());
   desk.Type(typed);
   PostAltKey(desk.box(), 'c');
-  ASSERT_TRUE(desk.WaitForCaption("&Convert"));
+  ASSERT_TRUE(desk.WaitForCaption(usertext::kDone));
   EXPECT_TRUE(desk.watcher().Boxes().empty());
   EXPECT_EQ(desk.Entries().size(), 2u);
   EXPECT_EQ(desk.Scratch(), bytes);
@@ -594,7 +590,7 @@ TEST(DeepFolder, ConvertsWithTheScratchFileBesideTheExport) {
   ASSERT_NO_FATAL_FAILURE(desk.Start());
   desk.Type(desk.ExportPath());
   PostAltKey(desk.box(), 'c');
-  ASSERT_TRUE(desk.WaitForCaption("&Convert"));
+  ASSERT_TRUE(desk.WaitForCaption(usertext::kDone));
   EXPECT_TRUE(desk.watcher().Boxes().empty());
   EXPECT_EQ(desk.Entries().size(), 2u);
   EXPECT_EQ(desk.Scratch(), bytes);
@@ -638,7 +634,7 @@ TEST_P(SavedAs, ReachesTheBookIntact) {
   ASSERT_NO_FATAL_FAILURE(desk.Start());
   desk.Type(desk.ExportPath());
   PostAltKey(desk.box(), 'c');
-  ASSERT_TRUE(desk.WaitForCaption("&Convert"));
+  ASSERT_TRUE(desk.WaitForCaption(usertext::kDone));
   EXPECT_TRUE(desk.watcher().Boxes().empty());
   std::vector<StoredEntry> entries = desk.Entries();
   ASSERT_EQ(entries.size(), 1u);

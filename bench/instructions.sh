@@ -23,8 +23,8 @@ unset POSTVANE_JOURNAL POSTVANE_FAIL POSTVANE_DUPLICATE_BOOKS
 [ -x "$WIN/bench/convert-bench.exe" ] && [ -s "$DATA/contacts-10000/export.csv" ] \
   || fail "run bench/run.sh first: it builds the benchmarks and writes the exports"
 ensure_packages valgrind
-# Wine's own loader: valgrind cannot follow the shell script that `wine` is.
-WINE64=/usr/lib/wine/wine64
+# Wine's own loader (WINE64, scripts/common.sh): valgrind cannot follow the
+# shell script that `wine` is.
 [ -x "$WINE64" ] || fail "no $WINE64"
 # Wine's own programs (its services, device host, desktop), started by the
 # first program, run outside valgrind: only the programs measured are followed.

@@ -130,31 +130,17 @@ bool TApplication::Dispatch(MSG& msg) {
 
 namespace {
 
-// The release of a mouse button pressed on a window's frame, title bar or
-// caption buttons, or 0.
-UINT NonClientReleaseOf(UINT press) {
-  switch (press) {
-    case WM_NCLBUTTONDOWN:
-      return WM_NCLBUTTONUP;
-    case WM_NCRBUTTONDOWN:
-      return WM_NCRBUTTONUP;
-    case WM_NCMBUTTONDOWN:
-      return WM_NCMBUTTONUP;
-    default:
-      return 0;
-  }
-}
-
-UINT CapturedRelease(UINT nonClientRelease) {
-  switch (nonClientRelease) {
-    case WM_NCLBUTTONUP:
-      return WM_LBUTTONUP;
-    case WM_NCRBUTTONUP:
-      return WM_RBUTTONUP;
-    default:
-      return WM_MBUTTONUP;
-  }
-}
+// A mouse button pressed on a window's frame, title bar or caption buttons:
+// the messages of its press, a second press and its release there, and of
+// the release the window gets while it has captured the mouse.
+struct NonClientButton {
+  UINT press, doubleClick, release, capturedRelease;
+};
+constexpr NonClientButton kNonClientButtons[] = {
+    {WM_NCLBUTTONDOWN, WM_NCLBUTTONDBLCLK, WM_NCLBUTTONUP, WM_LBUTTONUP},
+    {WM_NCRBUTTONDOWN, WM_NCRBUTTONDBLCLK, WM_NCRBUTTONUP, WM_RBUTTONUP},
+    {WM_NCMBUTTONDOWN, WM_NCMBUTTONDBLCLK, WM_NCMBUTTONUP, WM_MBUTTONUP},
+};
 
 }  // namespace
 
@@ -166,15 +152,17 @@ UINT CapturedRelease(UINT nonClientRelease) {
 // queue, as the loop is to see it, and is not delivered again.
 void TApplication::PostReleaseOfPress(std::vector<HeldMessage>& held, std::size_t pressAt) {
   const MSG& press = held[pressAt].msg;
-  const UINT release = NonClientReleaseOf(press.message);
-  if (!release) return;
+  const NonClientButton* button = nullptr;
+  for (const NonClientButton& b : kNonClientButtons)
+    if (b.press == press.message) button = &b;
+  if (!button) return;
   for (std::size_t i = pressAt + 1; i < held.size(); ++i) {
     MSG& later = held[i].msg;
-    if (later.message == press.message || later.message == press.message + 2) return;  // pressed again
-    if (later.message != release || later.hwnd != press.hwnd) continue;
+    if (later.message == button->press || later.message == button->doubleClick) return;  // pressed again
+    if (later.message != button->release || later.hwnd != press.hwnd) continue;
     POINT at = {static_cast<short>(LOWORD(later.lParam)), static_cast<short>(HIWORD(later.lParam))};
     ScreenToClient(later.hwnd, &at);
-    PostMessageW(later.hwnd, CapturedRelease(release), 0,
+    PostMessageW(later.hwnd, button->capturedRelease, 0,
                  MAKELPARAM(static_cast<WORD>(at.x), static_cast<WORD>(at.y)));
     later.hwnd = nullptr;  // delivered
     return;

@@ -254,8 +254,7 @@ long Store::AddBook(Text name, bool duplicate, bool& exists) {
   }
   exists = false;
   long id = lastBook_ + 1;
-  line_.clear();
-  line_.append("{\"op\":\"book\"");
+  line_ = "{\"op\":\"book\"";
   AppendNumber(line_, "book", id);
   AppendText(line_, "name", name);
   line_ += '}';
@@ -271,8 +270,7 @@ long Store::AddEntry(long book, Text display, Text email) {
   std::lock_guard<std::mutex> lock(mutex_);
   // An id that failed to be written is not used again.
   long id = InterlockedIncrement(&shared_->lastEntry);
-  line_.clear();
-  line_.append("{\"op\":\"entry\"");
+  line_ = "{\"op\":\"entry\"";
   AppendNumber(line_, "book", book);
   AppendNumber(line_, "entry", id);
   AppendText(line_, "display", display);
@@ -283,8 +281,7 @@ long Store::AddEntry(long book, Text display, Text email) {
 
 bool Store::AddField(long entry, Text name, long kind, Text value) {
   std::lock_guard<std::mutex> lock(mutex_);
-  line_.clear();
-  line_.append("{\"op\":\"field\"");
+  line_ = "{\"op\":\"field\"";
   AppendNumber(line_, "entry", entry);
   AppendText(line_, "name", name);
   AppendNumber(line_, "kind", kind);

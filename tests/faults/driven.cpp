@@ -83,11 +83,11 @@ DrivenProgram::DrivenProgram(const std::string& folder, const std::string& fault
   process_ = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, program_->Id());
   watcher_.reset(new windowtest::BoxWatcher(windowtest::Answer::OkButton, program_->Id()));
   HWND form = program_->MainWindow();
-  parts_ = program_->Components();
-  if (!form || parts_.size() < 2) return;
+  std::vector<HWND> parts = program_->Components();
+  if (!form || parts.size() < 2) return;
   form_ = form;
-  edit_ = parts_[0];
-  convert_ = parts_[1];
+  edit_ = parts[0];
+  convert_ = parts[1];
 }
 
 DrivenProgram::~DrivenProgram() {
@@ -165,6 +165,8 @@ bool DrivenProgram::Close(DWORD* exitCode, DWORD timeoutMs) {
   if (form_ && IsWindow(form_)) PostMessageA(form_, WM_CLOSE, 0, 0);
   return program_->WaitForExit(exitCode, timeoutMs);
 }
+
+std::vector<HWND> DrivenProgram::Components() const { return program_->Components(); }
 
 bool DrivenProgram::WaitForExit(DWORD* exitCode, DWORD timeoutMs) {
   return program_->WaitForExit(exitCode, timeoutMs);

@@ -52,7 +52,7 @@ class DrivenProgram {
   HWND Form() const { return form_; }
   HWND FileNameBox() const { return edit_; }
   HWND ConvertButton() const { return convert_; }
-  const std::vector<HWND>& Components() const { return parts_; }
+  std::vector<HWND> Components() const;
   // Every message box of the program so far, each answered with OK.
   windowtest::BoxWatcher& Watcher() { return *watcher_; }
 
@@ -100,7 +100,6 @@ class DrivenProgram {
   std::unique_ptr<windowtest::BoxWatcher> watcher_;
   HANDLE process_ = nullptr;  // for asking after its memory
   HWND form_ = nullptr, edit_ = nullptr, convert_ = nullptr;
-  std::vector<HWND> parts_;
   std::size_t boxesSeen_ = 0;
 };
 

@@ -88,7 +88,6 @@ class Desk {
     ASSERT_TRUE(program_->Started()) << "no window";
     ASSERT_EQ(program_->Components().size(), 5u);
   }
-  faults::DrivenProgram& program() { return *program_; }
   HWND form() const { return program_->Form(); }
   DWORD Id() const { return program_->Id(); }
   HWND box() const { return program_->FileNameBox(); }
@@ -377,7 +376,7 @@ TEST_P(NotAFile, IsRefusedAtOnceAndTheProgramGoesOn) {
   ASSERT_TRUE(desk.watcher().WaitForBoxes(1, 10000)) << "no answer: the program hangs";
   EXPECT_EQ(desk.watcher().Boxes()[0].text, usertext::kCannotOpenExport);
   EXPECT_EQ(desk.Logins(), 0);
-  EXPECT_EQ(desk.Caption(), "&Convert File");
+  EXPECT_EQ(desk.Caption(), usertext::kConvertFile);
   EXPECT_EQ(desk.Scratch(), "<missing>");
   desk.Close();
 }

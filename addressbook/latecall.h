@@ -56,9 +56,7 @@ struct LateArg {
   // A text by value already in UTF-16, such as a field name: copied into a
   // fresh BSTR as it stands.
   static LateArg WideText(std::wstring_view text) {
-    LateArg arg{Kind::kWideText, nullptr, text.size(), nullptr, 0};
-    arg.wide = text.data();
-    return arg;
+    return {Kind::kWideText, nullptr, text.size(), nullptr, 0, text.data()};
   }
   // A text by reference: the server may change it; after a successful call
   // the variable holds what the server left there.

@@ -11,10 +11,6 @@ constexpr std::uint8_t kLF = 0x0A;
 constexpr std::uint8_t kCR = 0x0D;
 constexpr std::uint8_t kTextEnd = 26;  // Ctrl-Z
 
-bool OddQuotes(const std::uint8_t* begin, const std::uint8_t* end) {
-  return platform::OddCount(begin, static_cast<std::size_t>(end - begin), kQuote);
-}
-
 // Spaces and tabs alone: a line of them holds no contact.
 bool Blank(const std::uint8_t* begin, const std::uint8_t* end) {
   for (; begin != end; ++begin)
@@ -49,7 +45,7 @@ struct QuoteState {
     if (begin == end) return;
     if (!joined && !atTextEnd && line != lineStart && !Blank(begin, end)) joined = true;
     afterCR = false;
-    inQuotes ^= OddQuotes(begin, end);
+    inQuotes ^= platform::OddCount(begin, static_cast<std::size_t>(end - begin), kQuote);
   }
   // The first Ctrl-Z: what the pass tells is taken here.
   void TextEnd() {

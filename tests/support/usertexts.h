@@ -17,12 +17,14 @@ constexpr char kOpeningTemp[] = "Opening temp file.";
 constexpr char kPosting[] = "Converting to Postvane, please wait.";
 constexpr char kDone[] = "&Convert";
 
+// The application's title, also the task-bar text.
+constexpr char kTitle[] = "Cardferry";
+
 // Box captions: the program's error box, its warning at the end of a run,
-// and the exception box, captioned with the application's title (also the
-// task-bar text).
+// and the exception box, captioned with the application's title.
 constexpr char kError[] = "Error";
 constexpr char kWarning[] = "Warning";
-constexpr char kException[] = "Cardferry";
+constexpr const char* kException = kTitle;
 
 // The error box's messages.
 constexpr char kCannotOpenExport[] = "Unable to open import file.";

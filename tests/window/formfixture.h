@@ -12,7 +12,7 @@
 namespace windowtest {
 
 // The application's title, as start-up sets it.
-constexpr const char* kTitle = usertext::kException;
+using usertext::kTitle;
 
 // Initialises the application once per process, as start-up does.
 void StartApplication();

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <string>
 
+#include "conversion/copypass.h"
 #include "export/layout.h"
 
 // Lines of this many bytes or fewer hold no contact, in an export read by
@@ -23,9 +24,17 @@ inline bool HasDirServerColumn(const std::string& header) {
   return header.find("Directory Server") != std::string::npos;
 }
 
-// Settles a layout that awaits a contact line (a later Outlook's export in
-// another language, or Outlook 98's) from the contact lines of the scratch
-// file at `scratchPath`, read ahead on their own until a line settles it. A
-// failed read is left pending, and a layout that no line settles stays
-// Outlook 98's.
+// Whether the export's texts are UTF-8: its header line begins with the
+// UTF-8 mark, or the copy pass found the export to be UTF-8 without one.
+// Else they are in the ANSI code page.
+bool IsUtf8Text(const std::string& header, const CopyPassResult& copy);
+
+// The layout the header line tells. The names are matched in UTF-8: a
+// header in the ANSI code page is turned into UTF-8 first.
+ExportLayout LayoutOfHeader(const std::string& header, bool utf8Text);
+
+// Settles a layout that awaits the contact lines (a later Outlook's export
+// whose header does not name the address) from every contact line of the
+// scratch file at `scratchPath`, read ahead on its own. A failed read is
+// left pending; the lines read until then settle it.
 void SettleLayout(const std::string& scratchPath, ExportLayout& layout);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/bytesearch.h"
+#include "platform/utf8check.h"
 
 namespace {
 
@@ -38,11 +39,13 @@ struct QuoteState {
   std::uint64_t lineStart = 1;
   bool atTextEnd = false;  // a Ctrl-Z has passed; `told` holds the result
   CopyPassResult told;
+  platform::Utf8Check text;  // of the bytes before the first Ctrl-Z
 
   // After the bytes [begin, end) of one line, none of them CR or LF, and
   // none a Ctrl-Z before the first has passed.
   void Pass(const std::uint8_t* begin, const std::uint8_t* end) {
     if (begin == end) return;
+    if (!atTextEnd) text.Take(begin, static_cast<std::size_t>(end - begin));
     if (!joined && !atTextEnd && line != lineStart && !Blank(begin, end)) joined = true;
     afterCR = false;
     inQuotes ^= platform::OddCount(begin, static_cast<std::size_t>(end - begin), kQuote);
@@ -55,6 +58,7 @@ struct QuoteState {
   }
   // A CR or LF byte: whether it is written.
   bool LineBreak(std::uint8_t b) {
+    if (!atTextEnd) text.Take(&b, 1);
     if (b == kCR || !afterCR) ++line;
     afterCR = b == kCR;
     if (inQuotes) return false;
@@ -68,6 +72,7 @@ struct QuoteState {
       result.linesMerged = true;
       result.mergedFromLine = lineStart;
     }
+    result.utf8 = text.IsUtf8();
     return result;
   }
   CopyPassResult Result() const { return atTextEnd ? told : Told(inQuotes, joined); }

@@ -16,6 +16,10 @@ struct CopyPassResult {
   // Then the export's line, counted from 1, from which on the lines were
   // merged: the one whose line end was the first taken for part of a value.
   std::uint64_t mergedFromLine = 0;
+  // The text before the first Ctrl-Z is UTF-8 without a mark: valid UTF-8
+  // with some byte above 127. Such a file is almost never meant in an ANSI
+  // code page.
+  bool utf8 = false;
 };
 
 // Copies from the read position of `from` to its end into `to`. Stops early

@@ -41,10 +41,9 @@ const char kOneIncompleteEntry[] =
     "1 entry was created without all its fields: the mail client refused a field.";
 const char kIncompleteEntries[] =
     "%u entries were created without all their fields: the mail client refused a field.";
-
-// An export saved as UTF-8 begins with this mark (the copy pass also writes
-// a UTF-16 export out as UTF-8 behind it).
-const char kUtf8Mark[] = "\xEF\xBB\xBF";
+const char kColumnsNotRecognised[] =
+    "The export's columns were not recognised as those of an Outlook contacts export: no "
+    "contact was read, and nothing was posted.";
 
 using Part = RunWindow::Part;
 
@@ -137,12 +136,19 @@ bool DelEmbCRLF(RunWindow& window, platform::ByteFile& exportFile, const std::st
   return true;
 }
 
+void ShowRunEnded(RunWindow& window) {
+  window.SetBusy(Part::kForm, false);
+  window.ShowStatus(kDoneCaption);
+  window.SetBusy(Part::kButton, false);
+  window.SetBusy(Part::kMemo, false);
+}
+
 // The import loop: the header line sets the flag and tells the layout; every
-// contact line is scanned into the record and posted. False when the run ended before the
-// last line; `incompleteEntries` counts the entries posted without all
-// their fields.
+// contact line is scanned into the record and posted. False when the run
+// ended before the last line; `incompleteEntries` counts the entries posted
+// without all their fields. `copy` tells whether the export is UTF-8.
 bool ImportOutlook(RunWindow& window, ProgramState& state, const std::string& scratchPath,
-                   unsigned& incompleteEntries) {
+                   const CopyPassResult& copy, unsigned& incompleteEntries) {
   window.ShowStatus(kOpeningCaption);
   platform::TextFile scratch;
   scratch.Reset(scratchPath);
@@ -159,10 +165,16 @@ bool ImportOutlook(RunWindow& window, ProgramState& state, const std::string& sc
     return false;
   }
   // The texts of a UTF-8 export go to the mail client as UTF-8.
-  const bool utf8 = line.compare(0, sizeof kUtf8Mark - 1, kUtf8Mark) == 0;
+  const bool utf8 = IsUtf8Text(line, copy);
   const UINT codePage = utf8 ? CP_UTF8 : CP_ACP;
   state.DirServer = HasDirServerColumn(line);
-  ExportLayout layout = ExportLayout::OfHeader(line, state.DirServer);
+  ExportLayout layout = LayoutOfHeader(line, utf8);
+  if (!layout.Recognised()) {
+    scratch.Close();
+    ShowRunEnded(window);
+    window.ShowWarning(kColumnsNotRecognised);
+    return false;
+  }
   // A read that fails here stays pending: the loop's first test reports it.
   SettleLayout(scratchPath, layout);
 
@@ -188,10 +200,7 @@ bool ImportOutlook(RunWindow& window, ProgramState& state, const std::string& sc
     }
   }
 
-  window.SetBusy(Part::kForm, false);
-  window.ShowStatus(kDoneCaption);
-  window.SetBusy(Part::kButton, false);
-  window.SetBusy(Part::kMemo, false);
+  ShowRunEnded(window);
   scratch.Close();
   return true;
 }
@@ -229,7 +238,7 @@ void RunConversion(RunWindow& window, ProgramState& state, const std::string& ty
   CopyPassResult copy;
   if (!DelEmbCRLF(window, exportFile, exportPath, scratchPath, copy)) return;
   unsigned incompleteEntries = 0;
-  if (!ImportOutlook(window, state, scratchPath, incompleteEntries)) return;
+  if (!ImportOutlook(window, state, scratchPath, copy, incompleteEntries)) return;
 
   const std::string loss = LossReport(copy, incompleteEntries);
   if (!loss.empty()) window.ShowWarning(loss);

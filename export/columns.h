@@ -33,42 +33,47 @@ constexpr int kLastScanned = 75;
 
 }  // namespace slots
 
-// The slots the writer reads, with the names of their columns in an export's
-// header line, exactly as Outlook writes them in English. Later Outlooks
-// write the same names and a few of their own spellings; their 92-column
-// export puts the columns after "Birthday" at other positions.
+// The slots the writer reads, with their columns' English names as Outlook
+// writes them, and the column of each in a later Outlook's export (2000 and
+// on, 92 columns). A later Outlook keeps the English order of its first 48
+// columns in every language; the rest it sorts by their names in the
+// language of the Outlook, so only the first 48 positions hold everywhere.
+// Every other spelling of the names is in export/columnnames.h.
 struct NamedColumn {
   int slot;
   const char* name;
-  const char* laterName;  // a later Outlook's own spelling, or null
-  int laterColumn;        // the column in a later Outlook's export
+  int laterColumn;
 };
 
 inline constexpr std::array kNamedColumns{
-    NamedColumn{slots::kTitle, "Title", nullptr, 0},
-    NamedColumn{slots::kFirstName, "First Name", nullptr, 1},
-    NamedColumn{slots::kMiddleName, "Middle Name", nullptr, 2},
-    NamedColumn{slots::kLastName, "Last Name", nullptr, 3},
-    NamedColumn{slots::kSuffix, "Suffix", nullptr, 4},
-    NamedColumn{slots::kCompany, "Company", nullptr, 5},
-    NamedColumn{slots::kDepartment, "Department", nullptr, 6},
-    NamedColumn{slots::kJobTitle, "Job Title", nullptr, 7},
-    NamedColumn{slots::kBusinessStreet, "Business Street", nullptr, 8},
-    NamedColumn{slots::kBusinessCity, "Business City", nullptr, 11},
-    NamedColumn{slots::kBusinessState, "Business State", nullptr, 12},
-    NamedColumn{slots::kBusinessPostalCode, "Business Postal Code", nullptr, 13},
-    NamedColumn{slots::kBusinessCountry, "Business Country", "Business Country/Region", 14},
-    NamedColumn{slots::kBusinessFax, "Business Fax", nullptr, 30},
-    NamedColumn{slots::kBusinessPhone, "Business Phone", nullptr, 31},
-    NamedColumn{slots::kHomePhone, "Home Phone", nullptr, 37},
-    NamedColumn{slots::kMobilePhone, "Mobile Phone", nullptr, 40},
-    NamedColumn{slots::kEmail, "E-mail Address", nullptr, 57},
-    NamedColumn{slots::kOfficeLocation, "Office Location", nullptr, 78},
-    NamedColumn{slots::kOrganizationalId, "Organizational ID Number", nullptr, 79},
+    NamedColumn{slots::kTitle, "Title", 0},
+    NamedColumn{slots::kFirstName, "First Name", 1},
+    NamedColumn{slots::kMiddleName, "Middle Name", 2},
+    NamedColumn{slots::kLastName, "Last Name", 3},
+    NamedColumn{slots::kSuffix, "Suffix", 4},
+    NamedColumn{slots::kCompany, "Company", 5},
+    NamedColumn{slots::kDepartment, "Department", 6},
+    NamedColumn{slots::kJobTitle, "Job Title", 7},
+    NamedColumn{slots::kBusinessStreet, "Business Street", 8},
+    NamedColumn{slots::kBusinessCity, "Business City", 11},
+    NamedColumn{slots::kBusinessState, "Business State", 12},
+    NamedColumn{slots::kBusinessPostalCode, "Business Postal Code", 13},
+    NamedColumn{slots::kBusinessCountry, "Business Country", 14},
+    NamedColumn{slots::kBusinessFax, "Business Fax", 30},
+    NamedColumn{slots::kBusinessPhone, "Business Phone", 31},
+    NamedColumn{slots::kHomePhone, "Home Phone", 37},
+    NamedColumn{slots::kMobilePhone, "Mobile Phone", 40},
+    NamedColumn{slots::kEmail, "E-mail Address", 57},
+    NamedColumn{slots::kOfficeLocation, "Office Location", 78},
+    NamedColumn{slots::kOrganizationalId, "Organizational ID Number", 79},
 };
 
-// A later Outlook's export (Outlook 2000 on): its number of columns, and the
-// column of the first address's type ("SMTP", "EX"), which no translation
-// changes.
-constexpr int kLaterOutlookColumns = 92;
-constexpr int kLaterOutlookEmailType = 58;
+// The shapes of Outlook's exports, by their number of columns. Outlook 98's
+// line has one value per slot of the record at most; a header of more
+// columns is a later Outlook's. The line scanner reads 75 values of an
+// Outlook 98 line: a header of fewer columns is not Outlook 98's.
+constexpr int kMostOutlook98Columns = 87;
+constexpr int kFewestOutlook98Columns = 75;
+// A later Outlook's columns in the same order in every language: those
+// before it, and the place of a slot among them is the English one.
+constexpr int kLaterOutlookOrderedColumns = 48;

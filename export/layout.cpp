@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "export/columnnames.h"
 #include "export/columns.h"
 #include "export/linevalues.h"
 
@@ -19,26 +20,49 @@ std::string WithoutUtf8Mark(const std::string& header) {
   return header;
 }
 
-bool IsNameOf(const std::string& name, const NamedColumn& column) {
-  return name == column.name || (column.laterName && name == column.laterName);
+std::string TrimmedOfSpaces(const std::string& text) {
+  const std::size_t begin = text.find_first_not_of(' ');
+  if (begin == std::string::npos) return std::string();
+  return text.substr(begin, text.find_last_not_of(' ') + 1 - begin);
 }
 
-// The first column of the header named `name`, or -1.
-int ColumnNamed(const std::vector<std::string>& names, const NamedColumn& column) {
+bool CountsAt(ColumnName::Where where, std::size_t column) {
+  switch (where) {
+    case ColumnName::Where::kAnyColumn:
+      return true;
+    case ColumnName::Where::kFirstColumn:
+      return column == 0;
+    case ColumnName::Where::kNotFirstColumn:
+      return column != 0;
+  }
+  return false;
+}
+
+bool IsNameOf(const std::string& name, std::size_t column, int slot) {
+  for (const ColumnName& spelling : kColumnNames)
+    if (spelling.slot == slot && name == spelling.name && CountsAt(spelling.where, column))
+      return true;
+  return false;
+}
+
+// The first column of the header named for `slot`, in any spelling, or -1.
+int ColumnNamed(const std::vector<std::string>& names, int slot) {
   for (std::size_t i = 0; i < names.size(); ++i)
-    if (IsNameOf(names[i], column)) return static_cast<int>(i);
+    if (IsNameOf(names[i], i, slot)) return static_cast<int>(i);
   return -1;
-}
-
-const NamedColumn& ColumnOfSlot(int slot) {
-  return *std::find_if(kNamedColumns.begin(), kNamedColumns.end(),
-                       [slot](const NamedColumn& c) { return c.slot == slot; });
 }
 
 bool NamesAKnownColumn(const std::vector<std::string>& names) {
   for (const NamedColumn& column : kNamedColumns)
-    if (ColumnNamed(names, column) >= 0) return true;
+    if (ColumnNamed(names, column.slot) >= 0) return true;
   return false;
+}
+
+bool IsAddressType(const linevalues::Value& value) {
+  return std::any_of(std::begin(kAddressTypes), std::end(kAddressTypes), [&](const char* type) {
+    return value.length == std::char_traits<char>::length(type) &&
+           std::equal(value.text, value.text + value.length, type);
+  });
 }
 
 }  // namespace
@@ -59,7 +83,7 @@ std::vector<std::string> HeaderNames(const std::string& header, char separator) 
   const std::string text = WithoutUtf8Mark(header);
   std::vector<std::string> names;
   linevalues::ReadValues(text, separator, [&](std::size_t, const linevalues::Value& value) {
-    names.push_back(value.Text());
+    names.push_back(TrimmedOfSpaces(value.Text()));
   });
   return names;
 }
@@ -84,7 +108,22 @@ ExportLayout ExportLayout::ByNames(const std::vector<std::string>& header, char 
   layout.byName_ = true;
   layout.columnOf_.fill(-1);
   for (const NamedColumn& column : kNamedColumns)
-    layout.MapColumn(column.slot, ColumnNamed(header, column));
+    layout.MapColumn(column.slot, ColumnNamed(header, column.slot));
+  layout.MakeSlotsOfColumns();
+  return layout;
+}
+
+ExportLayout ExportLayout::LaterOutlook(const std::vector<std::string>& header, char separator) {
+  ExportLayout layout = ByNames(header, separator);
+  for (const NamedColumn& column : kNamedColumns) {
+    if (layout.ColumnOf(column.slot) >= 0) continue;
+    // A name damaged on its way, or a language without a table: the first
+    // columns are where they are in English.
+    if (column.laterColumn < kLaterOutlookOrderedColumns && !layout.Taken(column.laterColumn))
+      layout.MapColumn(column.slot, column.laterColumn);
+    else if (column.slot == slots::kEmail)
+      layout.awaitsContactLines_ = true;
+  }
   layout.MakeSlotsOfColumns();
   return layout;
 }
@@ -92,43 +131,48 @@ ExportLayout ExportLayout::ByNames(const std::vector<std::string>& header, char 
 ExportLayout ExportLayout::OfHeader(const std::string& header, bool dirServer) {
   const char separator = SeparatorOf(header);
   const std::vector<std::string> names = HeaderNames(header, separator);
+  const std::size_t columns = names.size();
+  if (columns > static_cast<std::size_t>(kMostOutlook98Columns))
+    return LaterOutlook(names, separator);
+  if (columns < static_cast<std::size_t>(kFewestOutlook98Columns)) {
+    ExportLayout layout = ByNames(names, separator);
+    layout.recognised_ = NamesAKnownColumn(names);
+    return layout;
+  }
   // Outlook 98 writes the address in the column the scan has always read it
   // from; a header without the name may be Outlook 98's in another language.
-  const int email = ColumnNamed(names, ColumnOfSlot(slots::kEmail));
+  const int email = ColumnNamed(names, slots::kEmail);
   const int email98 = dirServer ? slots::kEmail : slots::kEmail - 1;
   if (email >= 0 && email != email98) return ByNames(names, separator);
-
-  ExportLayout layout = Outlook98(dirServer, separator);
-  layout.awaitsContactLine_ = email < 0 &&
-                              names.size() == static_cast<std::size_t>(kLaterOutlookColumns) &&
-                              !NamesAKnownColumn(names);
-  return layout;
+  return Outlook98(dirServer, separator);
 }
 
-bool ExportLayout::Settle(const std::string& contactLine) {
-  if (!awaitsContactLine_) return true;
-  std::string type;
-  linevalues::ReadValues(contactLine, separator_, kLaterOutlookEmailType + 1,
+void ExportLayout::LookAt(const std::string& contactLine) {
+  if (!awaitsContactLines_) return;
+  // Only columns below the lowest type column seen so far can lower it.
+  const std::size_t most = typeColumn_ ? typeColumn_ : static_cast<std::size_t>(-1);
+  linevalues::ReadValues(contactLine, separator_, most,
                          [&](std::size_t column, const linevalues::Value& value) {
-                           if (column == kLaterOutlookEmailType) type = value.Text();
+                           if (column >= static_cast<std::size_t>(kLaterOutlookOrderedColumns) &&
+                               (typeColumn_ == 0 || column < typeColumn_) && IsAddressType(value))
+                             typeColumn_ = column;
                          });
-  // A contact without an address, or with one of another type (a fax
-  // number's "FAX"), says nothing: a later line may.
-  if (std::none_of(std::begin(kAddressTypes), std::end(kAddressTypes),
-                   [&](const char* t) { return type == t; }))
-    return false;
+}
 
-  // A later Outlook's export in another language: every column where the
-  // later layout has it.
-  awaitsContactLine_ = false;
-  columnOf_.fill(-1);
-  for (const NamedColumn& column : kNamedColumns) MapColumn(column.slot, column.laterColumn);
+void ExportLayout::Settle() {
+  if (!awaitsContactLines_) return;
+  awaitsContactLines_ = false;
+  if (typeColumn_ == 0 || Taken(static_cast<int>(typeColumn_) - 1)) return;
+  MapColumn(slots::kEmail, static_cast<int>(typeColumn_) - 1);
   MakeSlotsOfColumns();
-  return true;
 }
 
 void ExportLayout::MapColumn(int slot, int column) {
   columnOf_[static_cast<std::size_t>(slot)] = column;
+}
+
+bool ExportLayout::Taken(int column) const {
+  return std::find(columnOf_.begin(), columnOf_.end(), column) != columnOf_.end();
 }
 
 void ExportLayout::MakeSlotsOfColumns() {

@@ -1,10 +1,17 @@
 // Where each slot of the contact record is read from: made once per run,
 // from the export's header line.
 //
-// Outlook 98's own export is read by position, as it always was. An export
-// whose header puts "E-mail Address" elsewhere (a later Outlook's, or the
-// export wizard's own choice and order of columns) is read by the names of
-// its columns. When in doubt, position wins.
+// How the header's number of columns and names tell the layout:
+// - more than 87 columns: a later Outlook's export, in any language. Each
+//   slot comes from the column of its name (export/columnnames.h); else,
+//   among the first 48 columns, from its English place; else the address
+//   from the column before the address type column, found in the contact
+//   lines (AwaitsContactLines); else nowhere.
+// - 75 to 87 columns: Outlook 98's, read by position as it always was,
+//   unless "E-mail Address" (in any language) stands elsewhere; the export
+//   is then read by the names of its columns.
+// - fewer than 75: read by the names of its columns; a header that names
+//   none of the program's columns is not recognised, and nothing is read.
 #pragma once
 #include <array>
 #include <cstddef>
@@ -19,18 +26,24 @@ class ExportLayout {
   // slot 55 only with the "Directory Server" column (`dirServer`), else the
   // columns after it fill the slot one higher.
   static ExportLayout Outlook98(bool dirServer, char separator = ',');
-  // The layout the header line tells (a UTF-8 mark before it is no part of
-  // it); `dirServer` is whether it announces the "Directory Server" column.
+  // The layout the header line tells, its names in UTF-8 (a UTF-8 mark
+  // before it is no part of it); `dirServer` is whether it announces the
+  // "Directory Server" column.
   static ExportLayout OfHeader(const std::string& header, bool dirServer);
   // The layout of the names in `header`: each slot the writer reads from the
   // first column of its name, and none where the header lacks it.
   static ExportLayout ByNames(const std::vector<std::string>& header, char separator);
+  // A later Outlook's layout of the names in `header`, in any language.
+  static ExportLayout LaterOutlook(const std::vector<std::string>& header, char separator);
 
   // The byte between values: a comma, a tab or a semicolon.
   char Separator() const { return separator_; }
-  // Read by the names of the columns: then a line holding no value at all
-  // is no contact, whatever its length.
+  // Read by the names of the columns (a later Outlook's export too): then a
+  // line holding no value at all is no contact, whatever its length.
   bool ByName() const { return byName_; }
+  // False when the header is too short for Outlook 98's and names none of
+  // the program's columns: no slot is read from it.
+  bool Recognised() const { return recognised_; }
   // The column slot `slot` is read from, or -1.
   int ColumnOf(int slot) const { return columnOf_[static_cast<std::size_t>(slot)]; }
 
@@ -39,22 +52,29 @@ class ExportLayout {
   std::size_t ColumnsRead() const { return slotOf_.size(); }
   int SlotOf(std::size_t column) const { return slotOf_[column]; }
 
-  // A header of a later Outlook's 92 columns in another language names no
-  // column the program knows: such an export is told from an Outlook 98
-  // one by a contact line with an address type ("SMTP" or "EX") in the
-  // later layout's "E-mail Type" column. Without one it is read by position.
-  bool AwaitsContactLine() const { return awaitsContactLine_; }
-  // Looks at one contact line while the layout awaits one; true once the
-  // line has settled it as a later Outlook's.
-  bool Settle(const std::string& contactLine);
+  // A later Outlook's export whose header does not name the address column:
+  // the address stands just before the column of its type, "SMTP" or "EX"
+  // in every language, which is the lowest column from the 48th on that
+  // holds one of them in some contact line. Every contact line is looked
+  // at, then the layout is settled.
+  bool AwaitsContactLines() const { return awaitsContactLines_; }
+  void LookAt(const std::string& contactLine);
+  // Takes the address from the column before the type column found; with
+  // none found, no contact has an address.
+  void Settle();
 
  private:
   void MapColumn(int slot, int column);
   void MakeSlotsOfColumns();
+  // Whether a slot is read from `column` already: a column named for one
+  // slot is never read into another.
+  bool Taken(int column) const;
 
   char separator_ = ',';
   bool byName_ = false;
-  bool awaitsContactLine_ = false;
+  bool recognised_ = true;
+  bool awaitsContactLines_ = false;
+  std::size_t typeColumn_ = 0;  // the lowest type column seen so far, or 0
   std::array<int, kSlotCount> columnOf_{};
   std::vector<int> slotOf_;
 };
@@ -64,6 +84,6 @@ class ExportLayout {
 // else a semicolon if it holds one there.
 char SeparatorOf(const std::string& header);
 
-// The texts of the header line's values, doubled quotes as one, without a
-// UTF-8 mark before the first.
+// The texts of the header line's values, doubled quotes as one, spaces at
+// both ends trimmed, without a UTF-8 mark before the first.
 std::vector<std::string> HeaderNames(const std::string& header, char separator);

@@ -160,7 +160,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string header = line.substr(0, lf);
     line = lf == std::string::npos ? "" : line.substr(lf + 1);
     layout = ExportLayout::OfHeader(header, dirServer);
-    layout.Settle(line);
+    layout.LookAt(line);
+    layout.Settle();
   }
 
   std::string rest = line;

@@ -109,11 +109,35 @@ inline bool OddCount(const std::uint8_t* p, std::size_t n, std::uint8_t b) {
 #endif
 }
 
+// The position of the first byte of 0x80 or above among the `n` bytes at
+// `p`, or `n`.
+inline std::size_t FindHigh(const std::uint8_t* p, std::size_t n) {
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  for (; n - i >= 16; i += 16) {
+    int m = _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)));
+    if (m) return i + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(m)));
+  }
+#endif
+  for (; n - i >= 8; i += 8)
+    if (std::uint64_t m = Load(p + i) & kHighs)
+      return i + (static_cast<std::size_t>(__builtin_ctzll(m)) >> 3);
+  for (; i < n; ++i)
+    if (p[i] & 0x80) return i;
+  return n;
+}
+
 }  // namespace bytesearch
 
 // Whether the `n` bytes at `p` hold an odd number of bytes `b`.
 inline bool OddCount(const std::uint8_t* p, std::size_t n, std::uint8_t b) {
   return bytesearch::OddCount(p, n, b);
+}
+
+// The position of the first byte of 0x80 or above among the `n` bytes at
+// `p`, or `n`.
+inline std::size_t FindHighByte(const std::uint8_t* p, std::size_t n) {
+  return bytesearch::FindHigh(p, n);
 }
 
 // The position of the first byte `b` among the `n` bytes at `p`, or `n`.

@@ -58,3 +58,11 @@ std::string WideToAnsi(const std::wstring& wide) {
 }
 
 }  // namespace platform
+
+#include "platform/ansitext.h"
+
+namespace platform {
+
+std::string AnsiToUtf8(const std::string& ansi) { return WideToUtf8(AnsiToWide(ansi)); }
+
+}  // namespace platform

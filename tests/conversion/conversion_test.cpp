@@ -265,7 +265,8 @@ TEST_F(Conversion, EveryKindOfExportPostsTheValuesOfItsNamedColumns) {
     RunOutcome run = h.Convert(WriteExport(MakeExport(kind.shape, contacts), name));
     EXPECT_TRUE(run.boxes.empty());
     EXPECT_EQ(run.finalCaption, usertext::kDone);
-    std::vector<StoredEntry> entries = h.StoreNow().EntriesOf("from Outlook");
+    std::vector<StoredEntry> entries =
+        h.StoreNow(kind.shape.utf8 ? StoreTexts::Utf8 : StoreTexts::Ansi).EntriesOf("from Outlook");
     ASSERT_GE(entries.size(), contacts.size());
     entries.erase(entries.begin(), entries.end() - static_cast<std::ptrdiff_t>(contacts.size()));
     for (std::size_t i = 0; i < contacts.size(); ++i) {
@@ -275,6 +276,24 @@ TEST_F(Conversion, EveryKindOfExportPostsTheValuesOfItsNamedColumns) {
       EXPECT_EQ(entries[i].email, want.email);
       EXPECT_EQ(entries[i].fields, want.fields);
     }
+  }
+}
+
+// A short header that names none of an Outlook export's columns, in any
+// language: its values would land in the wrong fields, so none is posted,
+// and the user is told.
+TEST_F(Conversion, AnExportOfUnknownColumnsPostsNothingAndSaysSo) {
+  for (const char* bytes : {"Name;Mail\r\nAnn Lee;ann@example.org\r\n",
+                            "Nom complet,Courriel\r\n\"Ann Lee\",\"ann@example.org\"\r\n"}) {
+    SCOPED_TRACE(bytes);
+    RunOutcome run = h.Convert(WriteExport(bytes));
+    ASSERT_EQ(run.boxes.size(), 1u);
+    EXPECT_EQ(run.boxes[0].caption, usertext::kWarning);
+    EXPECT_EQ(run.boxes[0].text, usertext::kColumnsNotRecognised);
+    EXPECT_FALSE(run.closeRequested);
+    EXPECT_EQ(run.finalCaption, usertext::kDone);
+    EXPECT_FALSE(h.FormBusy());
+    EXPECT_TRUE(h.StoreNow().EntriesOf("from Outlook").empty());
   }
 }
 

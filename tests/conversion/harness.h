@@ -34,7 +34,7 @@ class ConversionHarness {
   // Types the path into the file name box and clicks Convert.
   RunOutcome Convert(const std::string& exportPath);
 
-  Store StoreNow() const { return ReadStore(home_); }
+  Store StoreNow(StoreTexts texts = StoreTexts::Ansi) const { return ReadStore(home_, texts); }
   std::vector<Json> Journal() const;
   // The Invoke lines of the journal.
   std::vector<Json> Invokes() const;

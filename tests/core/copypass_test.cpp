@@ -226,4 +226,43 @@ TEST(CopyPass, EndsAtAFailedReadAndLeavesItPending) {
 }
 #endif
 
+// Whether the export is UTF-8 without a mark is told from every byte before
+// the first Ctrl-Z: valid UTF-8 with some byte above 127.
+TEST(CopyPass, TellsAUtf8ExportWithoutAMark) {
+  const struct {
+    const char* name;
+    S bytes;
+    bool utf8;
+  } cases[] = {
+      {"Chinese in UTF-8", "\"\xE5\xA7\x93\"\r\n\"\xE6\x9D\x8E\xE6\x98\x8E\"\r\n", true},
+      {"German in UTF-8, a letter on the last line", "\"Name\"\n\"Wei\xC3\x9F\"", true},
+      {"a four-byte letter", "a,\xF0\x9F\x98\x80\r\n", true},
+      {"code page 1252", "\"Name\"\r\n\"Wei\xDF\"\r\n", false},
+      {"code page 1251", "\"\xC8\xEC\xFF\"\n", false},
+      {"UTF-8 but for one byte in the last line",
+       "\"\xE5\xA7\x93\"\r\n\"\xE6\x9D\x8E\"\r\n\"B\xFCro\"\r\n", false},
+      {"a sequence cut by a line break", "\"\xE5\xA7\r\n\x93\"\r\n", false},
+      {"a sequence cut by the end of the file", "a\r\n\xE5\xA7", false},
+      {"an overlong form", "\xC0\xAF\r\n", false},
+      {"a surrogate", "\xED\xA0\x80\r\n", false},
+      {"above U+10FFFF", "\xF4\x90\x80\x80\r\n", false},
+      {"plain ASCII", "\"Name\"\r\n\"Ann\"\r\n", false},
+      {"UTF-8 before a Ctrl-Z, anything after it", "\"\xC3\xA4\"\r\n\x1A\xFF\xFE", true},
+      {"nothing above 127 before a Ctrl-Z", "\"a\"\r\n\x1A\xC3\xA4", false},
+      {"a UTF-8 letter inside a quoted line break", "\"a\r\n\xC3\xA4\"\r\n", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CopyPassResult told;
+    CopyPass(c.bytes, &told);
+    EXPECT_EQ(told.utf8, c.utf8);
+  }
+  // Long runs of ASCII around the letters, as a real export has them.
+  CopyPassResult told;
+  CopyPass(S(70000, 'a') + "\xC3\xA4" + S(70000, 'b') + "\r\n", &told);
+  EXPECT_TRUE(told.utf8);
+  CopyPass(S(70000, 'a') + "\xC3\xA4" + S(70000, 'b') + "\xC3", &told);
+  EXPECT_FALSE(told.utf8);
+}
+
 }  // namespace

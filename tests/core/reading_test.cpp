@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -22,10 +23,12 @@ std::string TempPath(const std::string& name) {
          testing::UnitTest::GetInstance()->current_test_info()->name() + "_" + name;
 }
 
-// Outlook's own shape of an export with these columns.
+// Outlook's own shape of an export with these columns, its header in UTF-8
+// as the layout reads it.
 ExportShape Shape(const std::vector<std::string>& columns) {
   ExportShape shape;
   shape.columns = columns;
+  shape.utf8 = true;
   return shape;
 }
 
@@ -50,11 +53,11 @@ std::vector<ExpectedEntry> Read(const std::string& exportBytes) {
   const std::string exportPath = TempPath("export.csv"), scratchPath = TempPath("pvcnvt.cvt");
   std::ofstream(exportPath, std::ios::binary) << exportBytes;
   platform::IOResult();
-  CopyExport(exportPath, scratchPath);
+  const CopyPassResult copy = CopyExport(exportPath, scratchPath);
   std::vector<ExpectedEntry> entries;
   fieldtyp record;
-  EXPECT_GE(ReadContactLines(scratchPath, record,
-                             [&](const fieldtyp& r) { entries.push_back(Posted(r)); }),
+  EXPECT_GE(ReadContactLines(
+                scratchPath, record, [&](const fieldtyp& r) { entries.push_back(Posted(r)); }, copy),
             0);
   EXPECT_EQ(platform::IOResult(), 0);
   return entries;
@@ -79,9 +82,11 @@ TEST(Reading, EveryKindOfExportBecomesItsEntries) {
   }
 }
 
+// Saved as UTF-8 with its mark: the mark hides no name.
 TEST(Reading, AUtf8MarkBeforeTheHeaderHidesNoName) {
-  for (const ExportKind& kind : ExportKinds()) {
+  for (ExportKind kind : ExportKinds()) {
     SCOPED_TRACE(kind.name);
+    kind.shape.utf8 = true;
     ExpectEntries(Read("\xEF\xBB\xBF" + MakeExport(kind.shape, SampleContacts())),
                   SampleContacts(), kind.shape);
   }
@@ -155,20 +160,59 @@ TEST(Layout, FromTheHeaderLine) {
        56, 0, 7},
       {"no address column, names elsewhere: position",
        header(o98, {{56, "Mail"}, {0, "Job Title"}, {7, "Title"}}), true, false, 56, 0, 7},
+      {"a German address column in Outlook 98's place: position",
+       header(o98, {{56, "E-Mail-Adresse"}, {0, "Position"}}), true, false, 56, 0, 7},
+      {"a French address column elsewhere: names",
+       header(o98, {{56, "Mail"}, {60, "Adresse de messagerie"}}), true, true, 60, 0, 7},
+      {"a German directory server column sets no flag: names",
+       header(o98, {{55, "Verzeichnisserver"}, {56, "E-Mail-Adresse"}}), false, true, 56, 0, 7},
       {"a later Outlook", HeaderOf(Shape(LaterOutlookColumns())), true, true, 57, 0, 7},
       {"the wizard's columns, the first of a name wins", HeaderOf(Shape(few)), false,
        true, 2, 1, 0},
       {"a bare header", "Job Title,E-mail Address", false, true, 1, -1, 0},
+      {"a short header without an address column: names", "Title;Job Title", false, true, -1,
+       0, 1},
+      {"French: Titre first is the title, any other the job title",
+       "Titre,Pr\xC3\xA9nom,Nom,Titre,Adresse de messagerie", false, true, 4, 0, 3},
+      {"French: Titre elsewhere only", "Nom,Titre,Titre", false, true, -1, -1, 1},
+      {"names trimmed of spaces at both ends", "\" Title \",  Job Title,E-mail Address  ", false,
+       true, 2, 0, 1},
+      {"a name is never part of another: Chinese Title and Suffix",
+       "\xE8\x8B\xB1\xE6\x96\x87\xE7\xA7\xB0\xE8\xB0\x93,\xE7\xA7\xB0\xE8\xB0\x93", false,
+       true, -1, 0, -1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     ExportLayout layout = ExportLayout::OfHeader(c.header, c.dirServer);
+    EXPECT_TRUE(layout.Recognised());
     EXPECT_EQ(layout.ByName(), c.byName);
     EXPECT_EQ(layout.ColumnOf(56), c.emailColumn);
     EXPECT_EQ(layout.ColumnOf(0), c.titleColumn);
     EXPECT_EQ(layout.ColumnOf(7), c.jobTitleColumn);
-    EXPECT_FALSE(layout.AwaitsContactLine());
+    EXPECT_FALSE(layout.AwaitsContactLines());
   }
+  // The Chinese Suffix after its Title.
+  EXPECT_EQ(ExportLayout::OfHeader(cases[std::size(cases) - 1].header, false).ColumnOf(4), 1);
+}
+
+// A header too short for Outlook 98's that names none of the program's
+// columns, in any language, is not read at all: its values would land in
+// the wrong fields.
+TEST(Layout, AShortHeaderOfUnknownNamesIsNotRecognised) {
+  for (const char* header : {"Name;Mail", "", "\"\"", "Nom complet,Courriel",
+                             "Title Name,Mail Address", "E-mail,Phone"}) {
+    SCOPED_TRACE(header);
+    const ExportLayout layout = ExportLayout::OfHeader(header, false);
+    EXPECT_FALSE(layout.Recognised());
+    EXPECT_EQ(layout.ColumnsRead(), 0u);
+  }
+  // 75 columns of unknown names are Outlook 98's, as a translated one is.
+  std::vector<std::string> translated;
+  for (int i = 0; i < 75; ++i) translated.push_back("Spalte " + std::to_string(i));
+  const ExportLayout o98 = ExportLayout::OfHeader(HeaderOf(Shape(translated)), false);
+  EXPECT_TRUE(o98.Recognised());
+  EXPECT_FALSE(o98.ByName());
+  EXPECT_EQ(o98.ColumnOf(56), 55);
 }
 
 TEST(Layout, SeparatorFromTheHeaderLine) {
@@ -184,55 +228,95 @@ TEST(Layout, SeparatorFromTheHeaderLine) {
   for (const auto& c : cases) EXPECT_EQ(SeparatorOf(c.header), c.separator) << c.header;
 }
 
-// A later Outlook's export in another language is told by its 92 columns,
-// none of a known name, and an address type in column 58.
-TEST(Layout, LaterOutlookInAnotherLanguage) {
-  const std::string german = HeaderOf(Shape(GermanLaterOutlookColumns()));
-  std::vector<std::string> oneKnown = GermanLaterOutlookColumns();
-  oneKnown[3] = "Last Name";
-  std::vector<std::string> ninetyOne = GermanLaterOutlookColumns();
-  ninetyOne.pop_back();
-
-  ExportLayout layout = ExportLayout::OfHeader(german, false);
-  EXPECT_TRUE(layout.AwaitsContactLine());
-  EXPECT_EQ(layout.ColumnOf(56), 55) << "by position until told";
-  EXPECT_FALSE(ExportLayout::OfHeader(HeaderOf(Shape(oneKnown)), false)
-                   .AwaitsContactLine());
-  EXPECT_FALSE(ExportLayout::OfHeader(HeaderOf(Shape(ninetyOne)), false)
-                   .AwaitsContactLine());
-
-  auto lineWithType = [](const std::string& type) {
-    std::string line;
-    for (int i = 0; i < 92; ++i) line += std::string(i ? "," : "") + (i == 58 ? type : "x");
-    return line;
+// A later Outlook's export, in any language: each slot from its name where
+// the header has it, else the first 48 columns where English has them, else
+// the address from the column before the address type.
+TEST(Layout, LaterOutlookInAnyLanguage) {
+  using Renames = std::vector<std::pair<int, std::string>>;
+  auto header = [](std::vector<std::string> names, const Renames& renames) {
+    for (const auto& r : renames) names[static_cast<std::size_t>(r.first)] = r.second;
+    return HeaderOf(Shape(names));
   };
-  // The types of the contact lines in their order; the later layout is
-  // taken once one of them is an address type Outlook writes untranslated.
+  // A language no table has: every name unknown.
+  std::vector<std::string> unknown;
+  for (int i = 0; i < 92; ++i) unknown.push_back("Kolumn " + std::to_string(i));
+  const std::vector<std::string> german = GermanLaterOutlookColumns();
   const struct {
-    std::vector<const char*> types;
-    bool settles;
-    int emailColumn;
-  } cases[] = {{{"SMTP"}, true, 57},
-               {{"EX"}, true, 57},
-               {{"", "FAX", "SMTP"}, true, 57},
-               {{"X400", "EX"}, true, 57},
-               {{"smtp"}, false, 55},
-               {{"X400", "FAX"}, false, 55},
-               {{"", ""}, false, 55}};
+    const char* name;
+    std::string header;
+    bool awaits;
+    int street, phone, email, office, orgId;
+  } cases[] = {
+      {"English", HeaderOf(Shape(LaterOutlookColumns())), false, 8, 31, 57, 78, 79},
+      {"German", HeaderOf(Shape(german)), false, 8, 31, 56, 55, 77},
+      {"German, its address column 82", header(german, {{56, "x"}, {82, "E-Mail-Adresse"}}),
+       false, 8, 31, 82, 55, 77},
+      {"no table's language", HeaderOf(Shape(unknown)), true, 8, 31, -1, -1, -1},
+      {"damaged names keep their places", header(german, {{8, "Stra\xEF\xBF\xBD" "e"},
+                                                          {31, "Telefon gesch\xEF\xBF\xBD" "ftlich"}}),
+       false, 8, 31, 56, 55, 77},
+      {"a name elsewhere wins over the place", header(unknown, {{20, "Business Street"}}), true,
+       20, 31, -1, -1, -1},
+      {"95 columns", header(std::vector<std::string>(95, "?"), {{86, "E-mail Address"}}), false,
+       8, 31, 86, -1, -1},
+  };
   for (const auto& c : cases) {
-    ExportLayout l = ExportLayout::OfHeader(german, false);
-    bool settled = false;
-    for (const char* type : c.types) settled = l.Settle(lineWithType(type)) || settled;
-    SCOPED_TRACE(testing::PrintToString(c.types));
-    EXPECT_EQ(settled, c.settles);
-    EXPECT_EQ(l.AwaitsContactLine(), !c.settles);
-    EXPECT_EQ(l.ColumnOf(56), c.emailColumn);
+    SCOPED_TRACE(c.name);
+    ExportLayout layout = ExportLayout::OfHeader(c.header, false);
+    EXPECT_TRUE(layout.Recognised());
+    EXPECT_TRUE(layout.ByName());
+    EXPECT_EQ(layout.AwaitsContactLines(), c.awaits);
+    EXPECT_EQ(layout.ColumnOf(8), c.street);
+    EXPECT_EQ(layout.ColumnOf(31), c.phone);
+    EXPECT_EQ(layout.ColumnOf(56), c.email);
+    EXPECT_EQ(layout.ColumnOf(73), c.office);
+    EXPECT_EQ(layout.ColumnOf(74), c.orgId);
+    EXPECT_EQ(layout.ColumnOf(55), -1) << "a later Outlook's directory server is never read";
   }
-  ExportLayout later = ExportLayout::OfHeader(german, false);
-  later.Settle(lineWithType("SMTP"));
-  EXPECT_EQ(later.ColumnOf(73), 78) << "Office Location";
-  EXPECT_EQ(later.ColumnOf(74), 79) << "Organizational ID Number";
-  EXPECT_EQ(later.ColumnOf(14), 14) << "Business Country/Region";
+}
+
+// The address type column of a later Outlook's export whose header does
+// not name the address: the lowest column from the 48th on that holds
+// exactly SMTP or EX in some contact line.
+TEST(Layout, TheAddressStandsBeforeTheLowestTypeColumn) {
+  std::vector<std::string> unknown;
+  for (int i = 0; i < 92; ++i) unknown.push_back("Kolumn " + std::to_string(i));
+  const std::string header = HeaderOf(Shape(unknown));
+  // A line of `values` values, with `type` at `column`.
+  auto line = [](std::vector<std::pair<int, const char*>> types, int values = 92) {
+    std::string text;
+    for (int i = 0; i < values; ++i) {
+      const char* value = "x";
+      for (const auto& t : types)
+        if (t.first == i) value = t.second;
+      text += std::string(i ? "," : "") + "\"" + value + "\"";
+    }
+    return text;
+  };
+  const struct {
+    const char* name;
+    std::vector<std::string> lines;
+    int email;
+  } cases[] = {
+      {"SMTP at 52", {line({{52, "SMTP"}})}, 51},
+      {"EX at 83", {line({{83, "EX"}})}, 82},
+      {"the lowest of all lines", {line({{86, "SMTP"}}), line({{52, "SMTP"}}), line({{70, "EX"}})}, 51},
+      {"a short line", {line({{60, "SMTP"}}, 61)}, 59},
+      {"before column 48 says nothing", {line({{30, "SMTP"}, {47, "EX"}, {58, "SMTP"}})}, 57},
+      {"exactly: smtp, FAX, SMTP2 say nothing",
+       {line({{50, "smtp"}, {51, "FAX"}, {52, "SMTP2"}, {53, " SMTP"}})}, -1},
+      {"no contact line", {}, -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ExportLayout layout = ExportLayout::OfHeader(header, false);
+    ASSERT_TRUE(layout.AwaitsContactLines());
+    for (const std::string& l : c.lines) layout.LookAt(l);
+    layout.Settle();
+    EXPECT_FALSE(layout.AwaitsContactLines());
+    EXPECT_EQ(layout.ColumnOf(56), c.email);
+    EXPECT_EQ(layout.ColumnOf(8), 8);
+  }
 }
 
 }  // namespace

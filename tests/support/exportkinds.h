@@ -3,6 +3,7 @@
 // wizard's own columns, LF line ends; each with the entries it must become.
 // Portable: the native reading tests and the Windows window tests share it.
 #pragma once
+#include <cstddef>
 #include <map>
 #include <string>
 #include <vector>
@@ -15,12 +16,25 @@ using Contact = std::map<std::string, std::string>;
 // "Business Country" before).
 std::vector<std::string> Outlook98Columns(bool withDirectoryServer = true);
 std::vector<std::string> LaterOutlookColumns(bool countryRegion = true);
-// A later Outlook's 92 columns as a German Outlook names them.
+// A later Outlook's 92 columns as German, Russian and Chinese Outlooks name
+// them, in their order (UTF-8); EnglishNamesOf gives the English name of
+// each column the program reads and of the address type, and an empty one
+// for the others.
 std::vector<std::string> GermanLaterOutlookColumns();
+std::vector<std::string> RussianLaterOutlookColumns();
+std::vector<std::string> ChineseLaterOutlookColumns();
+std::vector<std::string> EnglishNamesOf(const std::vector<std::string>& header);
+// A later Outlook's export in a language no table has: the first 48 columns
+// in the English order, the rest in another, and names the program does not
+// know (NoTablesLaterOutlookHeader).
+constexpr std::size_t kLaterOutlookColumnCount = 92;
+std::vector<std::string> NoTablesLaterOutlookColumns();
+std::vector<std::string> NoTablesLaterOutlookHeader();
 
 struct ExportShape {
   std::vector<std::string> columns;  // where the values go, by English name
-  std::vector<std::string> header;   // the header's texts; the columns' names if empty
+  // The header's texts, in UTF-8; the columns' names if empty.
+  std::vector<std::string> header;
   char separator = ',';
   // Outlook quotes every value; a later Outlook leaves empty ones bare;
   // spreadsheets quote only a value holding the separator, a quote or a
@@ -29,6 +43,12 @@ struct ExportShape {
   std::string lineEnd = "\r\n";
   // A later Outlook writes "SMTP" in "E-mail Type" beside each address.
   bool addressTypes = false;
+  // Saved as UTF-8 without a mark; else in code page 1252, as the contacts'
+  // texts are.
+  bool utf8 = false;
+  // Columns the export holds that the program cannot find: their values are
+  // written but no entry gets them.
+  std::vector<std::string> unfound;
 };
 
 // A value in double quotes, each quote in it doubled, as Outlook writes
@@ -53,7 +73,7 @@ std::vector<Contact> SampleContacts();
 // What an entry of the contact must hold, from an export of that shape: its
 // display name, its e-mail address, and the value of each named field, in
 // the order of the program's field table; empty where the export has no
-// column for it.
+// column for it. The texts are in the export's own encoding.
 struct ExpectedEntry {
   std::string display;
   std::string email;

@@ -25,17 +25,20 @@ inline CopyPassResult CopyExport(const std::string& exportPath, const std::strin
 
 // The scratch file at `scratchPath` read as the import loop reads it: the
 // layout told by the header line and settled, then each contact line
-// scanned into the emptied `record`, and take(record) called. Answers the
-// number of contacts, or -1 when the file does not open; a failed read is
-// left in platform::IOResult().
+// scanned into the emptied `record`, and take(record) called. `copy` is
+// what the copy pass told of the export. Answers the number of contacts, -1
+// when the file does not open, or -2 when its columns are not recognised; a
+// failed read is left in platform::IOResult().
 template <typename Take>
-long ReadContactLines(const std::string& scratchPath, fieldtyp& record, Take&& take) {
+long ReadContactLines(const std::string& scratchPath, fieldtyp& record, Take&& take,
+                      const CopyPassResult& copy = CopyPassResult()) {
   platform::TextFile scratch;
   scratch.Reset(scratchPath);
   if (!scratch.IsOpen()) return -1;
   std::string line;
   scratch.ReadLine(line);
-  ExportLayout layout = ExportLayout::OfHeader(line, HasDirServerColumn(line));
+  ExportLayout layout = LayoutOfHeader(line, IsUtf8Text(line, copy));
+  if (!layout.Recognised()) return -2;
   SettleLayout(scratchPath, layout);
   long contacts = 0;
   while (!scratch.Eof()) {

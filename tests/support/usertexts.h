@@ -51,6 +51,12 @@ inline std::string MergedFromLine(unsigned long long line) {
          "own.";
 }
 
+// The warning of a run that read no contact: the export's columns were not
+// recognised.
+constexpr char kColumnsNotRecognised[] =
+    "The export's columns were not recognised as those of an Outlook contacts export: no "
+    "contact was read, and nothing was posted.";
+
 // Exception box texts: a call that answered no object where one was needed,
 // and the system's text for E_FAIL under Wine.
 constexpr char kNotAnObject[] = "Variant does not reference an automation object.";

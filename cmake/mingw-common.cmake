@@ -19,6 +19,9 @@ set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 # "mscoree,mshtml=" as "mscoree=;mshtml=", and CMake would split at a semicolon.
 set(CARDFERRY_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix CACHE PATH "Wine prefix for the tests")
 find_program(WINE_PROGRAM wine REQUIRED)
-set(CMAKE_CROSSCOMPILING_EMULATOR
-    env WINEPREFIX=${CARDFERRY_WINEPREFIX} WINEDEBUG=-all LANG=C.UTF-8 LC_ALL=C.UTF-8
-        WINEDLLOVERRIDES=mscoree,mshtml= ${WINE_PROGRAM})
+set(CARDFERRY_WINE_ENV env WINEPREFIX=${CARDFERRY_WINEPREFIX} WINEDEBUG=-all
+    WINEDLLOVERRIDES=mscoree,mshtml=)
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CARDFERRY_WINE_ENV} LANG=C.UTF-8 LC_ALL=C.UTF-8 ${WINE_PROGRAM})
+# For a test program that runs in a locale of its own choosing, set by LC_ALL
+# in the test's environment.
+set(CARDFERRY_WINE_IN_TEST_LOCALE ${CARDFERRY_WINE_ENV} LANG=C.UTF-8 ${WINE_PROGRAM})

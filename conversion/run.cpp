@@ -2,7 +2,6 @@
 
 #include <windows.h>
 
-#include <cstdio>
 #include <exception>
 #include <string>
 
@@ -10,6 +9,7 @@
 #include "conversion/contactlines.h"
 #include "conversion/copypass.h"
 #include "conversion/foldertext.h"
+#include "conversion/lossreport.h"
 #include "export/scanner.h"
 #include "platform/bytefile.h"
 #include "platform/ioresult.h"
@@ -32,18 +32,6 @@ const char kPreparingCaption[] = "Preparing to import, please wait.";
 const char kOpeningCaption[] = "Opening temp file.";
 const char kConvertingCaption[] = "Converting to Postvane, please wait.";
 const char kDoneCaption[] = "&Convert";
-
-// What a run that reached its end did not post as the export held it.
-const char kMergedLines[] =
-    "The export has an unmatched double quote: from line %llu on, its contacts were merged into "
-    "one line and were not posted as entries of their own.";
-const char kOneIncompleteEntry[] =
-    "1 entry was created without all its fields: the mail client refused a field.";
-const char kIncompleteEntries[] =
-    "%u entries were created without all their fields: the mail client refused a field.";
-const char kColumnsNotRecognised[] =
-    "The export's columns were not recognised as those of an Outlook contacts export: no "
-    "contact was read, and nothing was posted.";
 
 using Part = RunWindow::Part;
 
@@ -86,26 +74,6 @@ bool OpenTargetBook(RunWindow& window, Session& session, AutoObject& books) {
   return Protected(window, kCannotGetBook, [&] { FindTargetBook(session, books); });
 }
 
-template <typename... Values>
-std::string Format(const char* format, Values... values) {
-  char text[256];
-  std::snprintf(text, sizeof text, format, values...);
-  return text;
-}
-
-// What the run lost on its way, said once at its end; empty when nothing.
-std::string LossReport(const CopyPassResult& copy, unsigned incompleteEntries) {
-  std::string report;
-  if (copy.linesMerged)
-    report = Format(kMergedLines, static_cast<unsigned long long>(copy.mergedFromLine));
-  if (incompleteEntries > 0) {
-    if (!report.empty()) report += "\n\n";
-    report += incompleteEntries == 1 ? std::string(kOneIncompleteEntry)
-                                     : Format(kIncompleteEntries, incompleteEntries);
-  }
-  return report;
-}
-
 // The copy pass: the export into the scratch file, less the line breaks
 // inside quoted values. False when the scratch file could not be created;
 // the program then ends.
@@ -145,10 +113,10 @@ void ShowRunEnded(RunWindow& window) {
 
 // The import loop: the header line sets the flag and tells the layout; every
 // contact line is scanned into the record and posted. False when the run
-// ended before the last line; `incompleteEntries` counts the entries posted
-// without all their fields. `copy` tells whether the export is UTF-8.
+// ended before the last line; `losses` takes what was not read or posted as
+// the export held it. `copy` tells whether the export is UTF-8.
 bool ImportOutlook(RunWindow& window, ProgramState& state, const std::string& scratchPath,
-                   const CopyPassResult& copy, unsigned& incompleteEntries) {
+                   const CopyPassResult& copy, RunLosses& losses) {
   window.ShowStatus(kOpeningCaption);
   platform::TextFile scratch;
   scratch.Reset(scratchPath);
@@ -169,11 +137,14 @@ bool ImportOutlook(RunWindow& window, ProgramState& state, const std::string& sc
   const UINT codePage = utf8 ? CP_UTF8 : CP_ACP;
   state.DirServer = HasDirServerColumn(line);
   ExportLayout layout = LayoutOfHeader(line, utf8);
-  if (!layout.Recognised()) {
+  // A header whose columns are not recognised is all that is read: its
+  // values would land in the wrong fields. An export without a single line
+  // has nothing to recognise; it just holds no contact.
+  if (!layout.Recognised() && !(line.empty() && scratch.Eof())) {
+    losses.ColumnsNotRecognised();
     scratch.Close();
     ShowRunEnded(window);
-    window.ShowWarning(kColumnsNotRecognised);
-    return false;
+    return true;
   }
   // A read that fails here stays pending: the loop's first test reports it.
   SettleLayout(scratchPath, layout);
@@ -185,6 +156,7 @@ bool ImportOutlook(RunWindow& window, ProgramState& state, const std::string& sc
 
   // A failed read ends the run here, reported, rather than passing for the
   // end of the text.
+  std::uint64_t lineNumber = 1;  // the scratch file's line just read
   for (;;) {
     bool atEnd = scratch.Eof();
     if (!atEnd) scratch.ReadLine(line);
@@ -193,10 +165,11 @@ bool ImportOutlook(RunWindow& window, ProgramState& state, const std::string& sc
       return false;
     }
     if (atEnd) break;
+    ++lineNumber;
     if (IsContactLine(line, layout)) {
       EmptyRecord(state.fieldrec);
-      ScanContactLine(line, state.fieldrec, layout);
-      if (!PostToPV(state.fieldrec, state.session.TargetBook, codePage)) ++incompleteEntries;
+      if (ScanContactLine(line, state.fieldrec, layout)) losses.Damaged(lineNumber);
+      losses.Posted(PostToPV(state.fieldrec, state.session.TargetBook, codePage));
     }
   }
 
@@ -237,9 +210,9 @@ void RunConversion(RunWindow& window, ProgramState& state, const std::string& ty
   const std::string scratchPath = ScratchPath(fullPath.empty() ? exportPath : fullPath);
   CopyPassResult copy;
   if (!DelEmbCRLF(window, exportFile, exportPath, scratchPath, copy)) return;
-  unsigned incompleteEntries = 0;
-  if (!ImportOutlook(window, state, scratchPath, copy, incompleteEntries)) return;
+  RunLosses losses(copy);
+  if (!ImportOutlook(window, state, scratchPath, copy, losses)) return;
 
-  const std::string loss = LossReport(copy, incompleteEntries);
+  const std::string loss = losses.Report();
   if (!loss.empty()) window.ShowWarning(loss);
 }

@@ -1,18 +1,24 @@
 // Reads one line of an export into its values, in their order: the one
-// reader of header lines and contact lines.
+// reader of header lines and contact lines. The copy pass keeps to the same
+// quote rule (conversion/copypass.cpp), so that a line it writes is a line
+// this reads.
 //
-// A value that begins with a double quote runs to the next quote that is not
-// doubled; a doubled quote inside it stands for one quote, and a separator
-// inside it belongs to it. Any other value is bare: it runs to the next
-// separator or the line's end. A line that begins with the separator has an
-// empty first value; a line that ends with one has an empty last value; an
-// empty line has no values.
+// The quote rule, as a spreadsheet reads a line:
+// - a double quote opens a quoted value only as the value's first byte;
+//   a separator inside a quoted value belongs to it;
+// - inside a quoted value a doubled quote stands for one quote, and any
+//   other quote closes the value;
+// - text after a closing quote, up to the next separator, joins the value
+//   as it stands ("Ac"me" reads Acme");
+// - in a bare value a quote is an ordinary byte (12" Pipes, O"Lee").
+// A line that begins with the separator has an empty first value; a line
+// that ends with one has an empty last value; an empty line has no values.
 //
-// Three shapes end the reading of a line: a bare value holding a double
-// quote (a blank before a quote, say), a quoted value with text between its
-// closing quote and the next separator (the value itself is still read), and
-// a quote that never closes.
+// A line is damaged when a quote closed a value before its end (text
+// followed it), or a quoted value is still open at the line's end (only the
+// export's last line can hold one: the copy pass joins the others).
 #pragma once
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -23,14 +29,18 @@ namespace linevalues {
 
 constexpr char kQuote = '"';
 
-// One value as it stands on the line: its text between the quotes, and
-// whether that holds doubled quotes.
+// One value as it stands on the line: its text between the quotes (or the
+// whole bare value), whether that holds doubled quotes, and the text after
+// a closing quote that joins it.
 struct Value {
   const char* text;
   std::size_t length;
   bool escaped;
+  bool quoted;
+  const char* tail;
+  std::size_t tailLength;
 
-  bool Empty() const { return length == 0; }
+  bool Empty() const { return length == 0 && tailLength == 0; }
 
   // Gives the value to `slot`, doubled quotes as one. The record is emptied
   // before each line: appending to an empty text is the cheaper way to fill
@@ -41,38 +51,58 @@ struct Value {
         slot.append(text, length);
       else
         slot.assign(text, length);
-      return;
+    } else {
+      slot.clear();
+      const auto* bytes = reinterpret_cast<const std::uint8_t*>(text);
+      std::size_t from = 0;
+      while (from < length) {
+        const std::size_t quote = from + platform::FindByte(bytes + from, length - from, kQuote);
+        slot.append(text + from, quote - from);
+        if (quote == length) break;
+        slot.push_back(kQuote);
+        from = quote + 2;
+      }
     }
-    slot.clear();
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text);
-    std::size_t from = 0;
-    while (from < length) {
-      const std::size_t quote = from + platform::FindByte(bytes + from, length - from, kQuote);
-      slot.append(text + from, quote - from);
-      if (quote == length) break;
-      slot.push_back(kQuote);
-      from = quote + 2;
-    }
+    if (tailLength) slot.append(tail, tailLength);
   }
   std::string Text() const {
     std::string out;
     CopyTo(out);
     return out;
   }
+  // A bare value without the spaces at both ends.
+  Value TrimmedOfSpaces() const {
+    Value v = *this;
+    while (v.length > 0 && v.text[0] == ' ') {
+      ++v.text;
+      --v.length;
+    }
+    while (v.length > 0 && v.text[v.length - 1] == ' ') --v.length;
+    return v;
+  }
+  // Spaces and tabs alone, or nothing.
+  bool Blank() const {
+    auto blank = [](const char* p, std::size_t n) {
+      for (std::size_t i = 0; i < n; ++i)
+        if (p[i] != ' ' && p[i] != '\t') return false;
+      return true;
+    };
+    return blank(text, length) && blank(tail, tailLength);
+  }
 };
 
 // Reads at most `most` values of the line, calling visit(column, value) for
 // each in its order. Answers how much of the line was read: up to the end of
-// the last value read, less the separator after it; where a shape ended the
-// reading, up to that shape (past the opening quote of a quote that never
-// closes).
+// the last value read, less the separator after it. `damaged`, when given,
+// is set when a value read is damaged.
 template <typename Visit>
-std::size_t ReadValues(const std::string& line, char separator, std::size_t most, Visit&& visit) {
+std::size_t ReadValues(const std::string& line, char separator, std::size_t most, Visit&& visit,
+                       bool* damaged = nullptr) {
   const char* text = line.c_str();
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(text);
   const std::size_t size = line.size();
-  auto findQuote = [&](std::size_t from) {
-    return from + platform::FindByte(bytes + from, size - from, kQuote);
+  auto find = [&](std::size_t from, char b) {
+    return from + platform::FindByte(bytes + from, size - from, static_cast<std::uint8_t>(b));
   };
   if (size == 0 || most == 0) return 0;
   // The text ends in a NUL, which is neither a quote nor a separator: the
@@ -80,39 +110,50 @@ std::size_t ReadValues(const std::string& line, char separator, std::size_t most
   // looked at without a length check.
   std::size_t pos = 0, consumed = 0, column = 0;
   for (;;) {
-    Value value;
+    Value value{text + pos, 0, false, false, nullptr, 0};
     if (text[pos] == kQuote) {
       const std::size_t begin = pos + 1;
       std::size_t close = begin;
       bool escaped = false;
       // Most values of an export are empty ("") and need no search.
       if (text[begin] != kQuote || text[begin + 1] == kQuote) {
-        close = findQuote(begin);
+        close = find(begin, kQuote);
         while (close < size && text[close + 1] == kQuote) {
           escaped = true;
-          close = findQuote(close + 2);
+          close = find(close + 2, kQuote);
         }
-        if (close >= size) return begin;
       }
-      value = Value{text + begin, close - begin, escaped};
-      consumed = close + 1;
+      value = Value{text + begin, std::min(close, size) - begin, escaped, true, nullptr, 0};
+      if (close >= size) {
+        // Still open at the line's end.
+        if (damaged) *damaged = true;
+        consumed = size;
+      } else {
+        consumed = close + 1;
+        if (text[consumed] != separator && consumed < size) {
+          // Text after the closing quote joins the value as it stands.
+          if (damaged) *damaged = true;
+          const std::size_t end = find(consumed, separator);
+          value.tail = text + consumed;
+          value.tailLength = end - consumed;
+          consumed = end;
+        }
+      }
     } else {
-      consumed = pos + platform::FindEither(bytes + pos, size - pos,
-                                            static_cast<std::uint8_t>(separator), kQuote);
-      if (text[consumed] == kQuote) return pos;
-      value = Value{text + pos, consumed - pos, false};
+      consumed = find(pos, separator);
+      value.length = consumed - pos;
     }
     visit(column, value);
-    // Text after a closing quote ends the reading with this value.
-    if (text[consumed] != separator || ++column == most) return consumed;
+    if (consumed >= size || ++column == most) return consumed;
     pos = consumed + 1;
   }
 }
 
 // All values of the line.
 template <typename Visit>
-std::size_t ReadValues(const std::string& line, char separator, Visit&& visit) {
-  return ReadValues(line, separator, static_cast<std::size_t>(-1), visit);
+std::size_t ReadValues(const std::string& line, char separator, Visit&& visit,
+                       bool* damaged = nullptr) {
+  return ReadValues(line, separator, static_cast<std::size_t>(-1), visit, damaged);
 }
 
 }  // namespace linevalues

@@ -8,16 +8,18 @@
 // Reads the line's values in their order (export/linevalues.h) and gives
 // each to the slot its column fills in `layout`; consumes the line from the
 // front, and what is left is the part the scan did not read. Slots whose
-// value is empty or missing are not touched.
+// value is empty or missing are not touched. Read by the names of the
+// columns, a bare value is trimmed of spaces at both ends, as the header's
+// names are; a quoted one keeps them.
 //
-// Where a value of an irregular shape ends the reading of the line (a blank
-// before an opening quote, text after a closing quote, a quote that never
-// closes), that slot and every later slot stay empty.
-void ScanContactLine(std::string& line, fieldtyp& record, const ExportLayout& layout);
+// Every value is read, whatever its shape. Answers whether the line is
+// damaged: a quote closed one of the values read before its end, or a
+// quoted value is still open at the line's end.
+bool ScanContactLine(std::string& line, fieldtyp& record, const ExportLayout& layout);
 
 // The same with Outlook 98's layout, values separated by commas.
-void ScanContactLine(std::string& line, fieldtyp& record, bool dirServer);
+bool ScanContactLine(std::string& line, fieldtyp& record, bool dirServer);
 
-// Whether the line holds any value that is not empty, or text of a shape
-// that ends its reading.
+// Whether the line holds any value that is not empty, or spaces and tabs
+// alone.
 bool HoldsAValue(const std::string& line, char separator);

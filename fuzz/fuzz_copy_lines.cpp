@@ -6,10 +6,13 @@
 // file layer's buffer, so that the rest of the input straddles a buffer
 // boundary. The remaining bytes follow.
 //
-// Checks: the scratch file equals the export less every CR and LF that stands
-// inside quotes, computed here byte by byte; the lines read back equal those
-// of a plain splitter written from the line rules; and those lines joined
-// with their line ends give back the scratch file up to its first byte 26.
+// Checks: the scratch file equals the export less every CR and LF inside a
+// quoted value, computed here byte by byte by the quote rule; the lines read
+// back equal those of a plain splitter written from the line rules; those
+// lines joined with their line ends give back the scratch file up to its
+// first byte 26; and each contact line read back holds the values of one
+// record of the plain reading, no more and no fewer: no entry is ever made
+// of a fragment of another contact.
 #include <unistd.h>
 
 #include <cstddef>
@@ -20,6 +23,7 @@
 #include <vector>
 
 #include "conversion/copypass.h"
+#include "export/linevalues.h"
 #include "platform/bytefile.h"
 #include "platform/ioresult.h"
 #include "platform/textfile.h"
@@ -65,16 +69,103 @@ std::string ReadFile(const std::string& path) {
   return bytes;
 }
 
-// The scratch file's content, one byte at a time: a byte stands inside
-// quotes when an odd number of quotes precede it.
-std::string PlainCopy(const std::string& exportBytes) {
+// The scratch file's content, one byte at a time. The header line ends at
+// the first line break after an even number of quotes; its separator is
+// its first comma outside quotes, else a tab, else a semicolon, else a
+// comma. After it, a spreadsheet's quote rule: a quote opens a quoted value
+// only as a value's first byte; inside, a doubled quote is one quote and
+// any other closes it; only a line break inside a quoted value is dropped.
+// `records` takes the values of every line after the header as the rule
+// reads them, the dropped line breaks left out.
+std::string PlainCopy(const std::string& exportBytes, std::vector<std::vector<std::string>>& records,
+                      char& separator) {
   std::string out;
-  int quotes = 0;
-  for (char c : exportBytes) {
-    bool inside = quotes % 2 == 1;
-    if (!(inside && (c == '\r' || c == '\n'))) out += c;
-    if (c == '"') ++quotes;
+  std::size_t i = 0;
+  bool inQuotes = false, comma = false, tab = false, semicolon = false;
+  for (; i < exportBytes.size(); ++i) {
+    const char c = exportBytes[i];
+    if (c == '"') inQuotes = !inQuotes;
+    if ((c == '\r' || c == '\n') && inQuotes) continue;
+    out += c;
+    if (c == '\r' || c == '\n') {
+      // An LF right after a CR ends the same line.
+      if (c == '\r' && i + 1 < exportBytes.size() && exportBytes[i + 1] == '\n') out += exportBytes[++i];
+      ++i;
+      break;
+    }
+    if (!inQuotes) {
+      comma |= c == ',';
+      tab |= c == '\t';
+      semicolon |= c == ';';
+    }
   }
+  separator = comma ? ',' : tab ? '\t' : semicolon ? ';' : ',';
+  enum { kStart, kQuoted, kQuoteSeen, kBare } at = kStart;
+  std::vector<std::string> record;
+  std::string value;
+  bool lineHasText = false;
+  auto endValue = [&] {
+    record.push_back(value);
+    value.clear();
+  };
+  auto endLine = [&] {
+    if (lineHasText) endValue();
+    records.push_back(record);
+    record.clear();
+    lineHasText = false;
+    at = kStart;
+  };
+  for (; i < exportBytes.size(); ++i) {
+    const char c = exportBytes[i];
+    const bool lineBreak = c == '\r' || c == '\n';
+    if (lineBreak && at == kQuoted) continue;  // dropped
+    out += c;
+    if (lineBreak) {
+      endLine();
+      if (c == '\r' && i + 1 < exportBytes.size() && exportBytes[i + 1] == '\n') out += exportBytes[++i];
+      continue;
+    }
+    lineHasText = true;
+    switch (at) {
+      case kStart:
+        if (c == '"') {
+          at = kQuoted;
+        } else if (c == separator) {
+          endValue();
+        } else {
+          value += c;
+          at = kBare;
+        }
+        break;
+      case kQuoted:
+        if (c == '"')
+          at = kQuoteSeen;
+        else
+          value += c;
+        break;
+      case kQuoteSeen:
+        if (c == '"') {
+          value += c;
+          at = kQuoted;
+        } else if (c == separator) {
+          endValue();
+          at = kStart;
+        } else {
+          value += c;
+          at = kBare;
+        }
+        break;
+      case kBare:
+        if (c == separator) {
+          endValue();
+          at = kStart;
+        } else {
+          value += c;
+        }
+        break;
+    }
+  }
+  if (lineHasText) endLine();
   return out;
 }
 
@@ -129,10 +220,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // a UTF-8 mark; every other one follows the byte model.
   const bool utf16 = exportBytes.compare(0, 2, "\xFF\xFE") == 0 || exportBytes.compare(0, 2, "\xFE\xFF") == 0;
   const std::string scratch = ReadFile(folder.scratchPath);
+  std::vector<std::vector<std::string>> records;
+  char separator = ',';
   if (utf16)
     Require(scratch.compare(0, 3, "\xEF\xBB\xBF") == 0);
   else
-    Require(scratch == PlainCopy(exportBytes));
+    Require(scratch == PlainCopy(exportBytes, records, separator));
 
   std::vector<std::string> read;
   platform::TextFile text;
@@ -153,5 +246,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     joined += read[i] + expected[i].end;
   }
   Require(joined == scratch.substr(0, scratch.find('\x1a')));
+
+  // Each contact line, before the text's end, is one record of the plain
+  // reading.
+  if (utf16 || scratch.find('\x1a') != std::string::npos || read.empty()) return 0;
+  Require(read.size() - 1 == records.size());
+  for (std::size_t i = 1; i < read.size(); ++i) {
+    std::vector<std::string> values;
+    linevalues::ReadValues(read[i], separator, [&](std::size_t, const linevalues::Value& value) {
+      values.push_back(value.Text());
+    });
+    Require(i - 1 < records.size());
+    Require(values == records[i - 1]);
+  }
   return 0;
 }

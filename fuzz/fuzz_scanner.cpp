@@ -4,11 +4,13 @@
 // its first LF, from which the layout is taken. The rest is the line.
 //
 // Checks: every filled slot comes from the line (with every quote doubled it
-// occurs there); what is handed back is a suffix of the line; slots 76 to 86
-// stay empty, and slot 55 is filled only with the flag. With Outlook 98's
-// layout, the result equals that of a plain character-by-character CSV
-// reading; and a line whose values are all quoted, read with commas, gives
-// exactly the slots of the plain scanner that knew only quoted values.
+// occurs there, or it is the line's text run together); what is handed back
+// is a suffix of the line; slots 76 to 86 stay empty, and slot 55 is filled
+// only with the flag. With Outlook 98's layout, the result and whether the
+// line is damaged equal those of a plain character-by-character CSV
+// reading; and a line whose values are all quoted and well formed, read
+// with commas, gives exactly the slots of the plain scanner that knew only
+// quoted values.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -64,13 +66,17 @@ void QuotedScan(std::string& text, fieldtyp& record, bool dirServer) {
   }
 }
 
-// A plain CSV reading of at most `most` values. A quoted value runs to a
-// quote not followed by another and must be followed by the separator or the
-// end; a bare value runs to the separator or the end and holds no quote.
-// Reading ends at a value of any other shape. `consumed` is how far it read.
+// A plain CSV reading of at most `most` values, one byte at a time, as a
+// spreadsheet reads a line. A value that begins with a quote runs to a
+// quote not followed by another (a doubled quote standing for one), and the
+// text after that quote up to the separator joins it as it stands; with no
+// such quote it runs to the line's end. Any other value runs to the
+// separator or the end, its quotes ordinary bytes. `consumed` is how far it
+// read.
 struct PlainValue {
   std::string text;
   bool quoted;
+  bool damaged;  // closed before its end, or never closed
 };
 
 std::vector<PlainValue> PlainCsv(const std::string& line, char sep, std::size_t most,
@@ -79,43 +85,38 @@ std::vector<PlainValue> PlainCsv(const std::string& line, char sep, std::size_t 
   consumed = 0;
   std::size_t i = 0;
   while (!line.empty() && values.size() < most) {
+    PlainValue value{"", false, false};
+    std::size_t j = i;
     if (i < line.size() && line[i] == '"') {
-      std::string text;
-      std::size_t j = i + 1;
-      bool closed = false;
-      while (j < line.size()) {
-        if (line[j] == '"' && j + 1 < line.size() && line[j + 1] == '"') {
-          text += '"';
-          j += 2;
-        } else if (line[j] == '"') {
-          closed = true;
-          break;
+      value.quoted = true;
+      value.damaged = true;  // until it closes well
+      for (j = i + 1; j < line.size(); ++j) {
+        if (line[j] != '"') {
+          value.text += line[j];
+        } else if (j + 1 < line.size() && line[j + 1] == '"') {
+          value.text += '"';
+          ++j;
         } else {
-          text += line[j++];
+          ++j;
+          value.damaged = j < line.size() && line[j] != sep;
+          break;
         }
       }
-      if (!closed) {
-        consumed = i + 1;
-        break;
-      }
-      values.push_back({text, true});
-      consumed = j + 1;
-      if (j + 1 == line.size() || line[j + 1] != sep) break;
-      i = j + 2;
-    } else {
-      std::size_t j = i;
-      while (j < line.size() && line[j] != sep && line[j] != '"') ++j;
-      if (j < line.size() && line[j] == '"') {
-        consumed = i;
-        break;
-      }
-      values.push_back({line.substr(i, j - i), false});
-      consumed = j;
-      if (j == line.size()) break;
-      i = j + 1;
     }
+    for (; j < line.size() && line[j] != sep; ++j) value.text += line[j];
+    values.push_back(value);
+    consumed = j;
+    if (j == line.size()) break;
+    i = j + 1;
   }
   return values;
+}
+
+std::string WithoutQuotes(const std::string& text) {
+  std::string out;
+  for (char c : text)
+    if (c != '"') out += c;
+  return out;
 }
 
 std::string Doubled(const std::string& value) {
@@ -131,14 +132,15 @@ std::string Doubled(const std::string& value) {
 // copy of the line has a heap block of exactly its size and the NUL; a short
 // one keeps its text inside the string object, whose spare bytes after the
 // NUL are poisoned for the scan.
-void GuardedScan(std::string& line, fieldtyp& record, const ExportLayout& layout) {
+bool GuardedScan(std::string& line, fieldtyp& record, const ExportLayout& layout) {
   const char* text = line.data();
   const char* storageEnd = text + line.capacity() + 1;
   const char* used = text + line.size() + 1;
   __sanitizer_annotate_contiguous_container(text, storageEnd, storageEnd, used);
-  ScanContactLine(line, record, layout);
+  const bool damaged = ScanContactLine(line, record, layout);
   Require(line.data() == text);  // the scan only ever shortens the line
   __sanitizer_annotate_contiguous_container(text, storageEnd, used, storageEnd);
+  return damaged;
 }
 
 void Fill(fieldtyp& record) {
@@ -174,7 +176,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(slot <= 75);
     Require(slot != 55 || dirServer || layout.ByName());
     Require(line.find(value) != std::string::npos ||
-            line.find(Doubled(value)) != std::string::npos);
+            line.find(Doubled(value)) != std::string::npos ||
+            WithoutQuotes(line).find(WithoutQuotes(value)) != std::string::npos);
   }
   Require(rest.size() <= line.size());
   Require(line.compare(line.size() - rest.size(), rest.size(), rest) == 0);
@@ -185,19 +188,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Fill(got);
   Fill(expected);
   std::string gotRest = line;
-  GuardedScan(gotRest, got, layout);
+  const bool damaged = GuardedScan(gotRest, got, layout);
   std::size_t consumed = 0;
   const std::vector<PlainValue> values = PlainCsv(line, separator, dirServer ? 76 : 75, consumed);
   bool allQuoted = line.empty() || line[0] == '"';
+  bool anyDamaged = false;
   for (std::size_t column = 0; column < values.size(); ++column) {
     const int slot = static_cast<int>(column) + (!dirServer && column >= 55 ? 1 : 0);
     if (!values[column].text.empty()) expected[slot] = values[column].text;
-    allQuoted &= values[column].quoted || values[column].text.empty();
+    allQuoted &= !values[column].damaged && (values[column].quoted || values[column].text.empty());
+    anyDamaged |= values[column].damaged;
   }
   Require(got == expected);
+  Require(damaged == anyDamaged);
   Require(gotRest == line.substr(consumed));
 
-  // A line of quoted values gives the slots it always gave.
+  // A line of well-formed quoted values gives the slots it always gave.
   if (separator == ',' && allQuoted) {
     fieldtyp quoted;
     Fill(quoted);

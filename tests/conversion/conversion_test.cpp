@@ -279,6 +279,61 @@ TEST_F(Conversion, EveryKindOfExportPostsTheValuesOfItsNamedColumns) {
   }
 }
 
+// Damaged exports through the window: the entries a spreadsheet would show,
+// and one warning that names the export's lines.
+TEST_F(Conversion, DamagedExportsPostWhatTheyHoldAndSaySoOnce) {
+  auto contact = [](int k, const std::string& street) {
+    const std::string n = std::to_string(k);
+    return OutlookLine({{kFirst, "Ann" + n}, {kLast, "Lee"}, {kEmail, "ann" + n + "@example.com"},
+                        {kStreet, street}, {kCompany, "Acme"}, {kPhone, "555-010" + n}});
+  };
+  std::vector<std::string> lines;
+  for (int k = 1; k <= 4; ++k) lines.push_back(contact(k, "1 Main\r\nSuite " + std::to_string(k)));
+  std::string withBreaks = Export(lines);
+  // A stray quote opens the continuation of the first contact's street.
+  const std::string suite = "\r\nSuite 1\"", acme = "\"Acme\"";
+  std::string strayQuote = withBreaks;
+  strayQuote.replace(strayQuote.find(suite), suite.size(), "\r\n\"Suite 1\"");
+  // A quote too many inside the last contact's company.
+  std::string innerQuote = withBreaks;
+  innerQuote.replace(innerQuote.rfind(acme), acme.size(), "\"Ac\"me\"");
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::size_t entries;
+    std::string warning;
+    std::string firstStreet, lastCompany;
+  } cases[] = {
+      {"well formed", withBreaks, 4, "", "1 MainSuite 1", "Acme"},
+      {"a stray quote in a value that spans lines", strayQuote, 4, usertext::ReadAsOne(2, 3),
+       "1 MainSuite 1\"", "Acme"},
+      {"a quote inside a value", innerQuote, 4, usertext::OutOfPlace(8), "1 MainSuite 1",
+       "Acme\""},
+      {"a header alone", OutlookHeader() + "\r\n", 0, usertext::kNoContactLines, "", ""},
+      {"an empty export", "", 0, usertext::kNoContactLines, "", ""},
+  };
+  int number = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::size_t before = h.StoreNow().EntriesOf("from Outlook").size();
+    RunOutcome run = h.Convert(WriteExport(c.bytes, "damaged" + std::to_string(++number) + ".csv"));
+    if (c.warning.empty()) {
+      EXPECT_TRUE(run.boxes.empty());
+    } else {
+      ASSERT_EQ(run.boxes.size(), 1u);
+      EXPECT_EQ(run.boxes[0].caption, usertext::kWarning);
+      EXPECT_EQ(run.boxes[0].text, c.warning);
+    }
+    EXPECT_EQ(run.finalCaption, usertext::kDone);
+    std::vector<StoredEntry> entries = h.StoreNow().EntriesOf("from Outlook");
+    ASSERT_EQ(entries.size() - before, c.entries);
+    if (c.entries == 0) continue;
+    EXPECT_EQ(entries[before].Field("Address"), c.firstStreet);
+    EXPECT_EQ(entries.back().Field("Organization"), c.lastCompany);
+    EXPECT_EQ(entries.back().email, "ann4@example.com");
+  }
+}
+
 // A short header that names none of an Outlook export's columns, in any
 // language: its values would land in the wrong fields, so none is posted,
 // and the user is told.

@@ -85,10 +85,21 @@ TEST(CopyPass, EachContactBecomesOneLine) {
        S("\"say \"\"hi\"\"\r\nthere\",\"x\"\r\n\"y\"\r\n"),
        S("\"say \"\"hi\"\"there\",\"x\"\r\n\"y\"\r\n"),
        {"\"say \"\"hi\"\"there\",\"x\"", "\"y\""}},
-      {"an unmatched quote makes the rest one line",
-       S("\"Ann\",\"5\" screen\"\r\n\"Bob\",\"x\"\r\n\"Cy\",\"y\"\r\n"),
-       S("\"Ann\",\"5\" screen\"\"Bob\",\"x\"\"Cy\",\"y\""),
-       {"\"Ann\",\"5\" screen\"\"Bob\",\"x\"\"Cy\",\"y\""}},
+      {"a quote that closes a value early joins no lines",
+       S("h\r\n\"Ann\",\"5\" screen\"\r\n\"Bob\",\"x\"\r\n\"Cy\",\"y\"\r\n"),
+       S("h\r\n\"Ann\",\"5\" screen\"\r\n\"Bob\",\"x\"\r\n\"Cy\",\"y\"\r\n"),
+       {"h", "\"Ann\",\"5\" screen\"", "\"Bob\",\"x\"", "\"Cy\",\"y\""}},
+      {"quotes inside bare values are ordinary bytes",
+       S("First,Company\r\nAnn,12\" Pipes\r\nBo,O\"Lee\"\r\n"),
+       S("First,Company\r\nAnn,12\" Pipes\r\nBo,O\"Lee\"\r\n"),
+       {"First,Company", "Ann,12\" Pipes", "Bo,O\"Lee\""}},
+      {"a value still open at the line's end goes on, until a quote closes it",
+       S("h\n\"a\",\"b\"\"\r\n\"c\",\"d\"\r\n"), S("h\n\"a\",\"b\"\"\"c\",\"d\"\r\n"),
+       {"h", "\"a\",\"b\"\"\"c\",\"d\""}},
+      {"the separator comes from the header: a semicolon ends a value there",
+       S("\"a\";\"b\"\r\n\"x\";\"y\r\nz\"\r\n\"p\",\"q\r\n"),
+       S("\"a\";\"b\"\r\n\"x\";\"yz\"\r\n\"p\",\"q\r\n"),
+       {"\"a\";\"b\"", "\"x\";\"yz\"", "\"p\",\"q"}},
       {"byte 26 is copied and ends the text",
        S("\"a\"\r\n\"b\"\x1a\"c\"\r\n"), S("\"a\"\r\n\"b\"\x1a\"c\"\r\n"), {"\"a\"", "\"b\""}},
       {"byte 26 inside quotes ends the text too",
@@ -118,41 +129,66 @@ TEST(CopyPass, EachContactBecomesOneLine) {
   }
 }
 
-// An unmatched quote merges the lines after it when text follows a line
-// break it swallowed: the pass tells from which of the export's lines on
-// (CR LF, CR and LF each end one), so that the run can say so. A stray
-// quote with nothing but line breaks and blanks after it merges nothing,
-// and neither does anything after a Ctrl-Z, where the import loop stops
-// reading.
-TEST(CopyPass, TellsFromWhichLineAnUnmatchedQuoteMergedTheRest) {
+// A line of the scratch file that joins lines of the export: which of the
+// export's lines (CR LF, CR and LF each end one), and whether a quote out of
+// place made it, so that the run can say so. A value still open at the end
+// that swallowed only line breaks and blanks joins nothing, and nothing
+// after a Ctrl-Z counts, where the import loop stops reading.
+TEST(CopyPass, TellsWhichLinesItJoined) {
+  using Joined = CopyPassResult::JoinedLine;
   const struct {
     const char* name;
     std::string exportBytes;
-    bool linesMerged;
-    std::uint64_t mergedFromLine;
+    std::vector<Joined> joined;
   } cases[] = {
-      {"every value closed", S("\"a\"\r\n\"b\r\nc\"\r\n\"d\"\r\n"), false, 0},
-      {"a stray quote on line 3", S("\"h\"\r\n\"a\"\r\n\"b\"\"\r\n\"c\"\r\n\"d\"\r\n"), true, 3},
-      {"after a value that spans lines", S("\"h\"\r\n\"a\r\nb\"\r\n\"c\r\n\"d\"\r\n"), true, 4},
-      {"lone CR and LF line ends count", S("\"h\"\r\"a\"\n\"b\r\n\"c\"\n"), true, 3},
-      {"on the first line", S("\"\"\"h\r\n\"a\"\r\n"), true, 1},
-      {"in the last line, its line end swallowed", S("\"h\"\r\n\"a\"\r\n\"b\"\"\r\n"), false, 0},
-      {"in the last line, then empty lines", S("\"h\"\r\n\"a\"\"\r\n\r\n\n"), false, 0},
-      {"in the last line, then blank lines", S("\"h\"\r\n\"a\"\"\r\n \r\n\t \r\n"), false, 0},
-      {"then a blank line and a contact", S("\"h\"\r\n\"a\"\"\r\n \r\n\"b\"\r\n"), true, 2},
-      {"without a line end after it", S("\"h\"\r\n\"a"), false, 0},
-      {"after a Ctrl-Z", S("\"h\"\r\n\"a\"\r\n\x1A\"\r\n\"b\"\r\n"), false, 0},
+      {"every value closed", S("\"a\"\r\n\"b\r\nc\"\r\n\"d\"\r\n"), {{2, 2, 3, false}}},
+      {"a value open at a line's end closed out of place on the next",
+       S("\"h\"\r\n\"a\"\r\n\"b\"\"\r\n\"c\"\r\n\"d\"\r\n"), {{3, 3, 4, true}}},
+      {"after a value that spans lines", S("\"h\"\r\n\"a\r\nb\"\r\n\"c\r\n\"d\"\r\n"),
+       {{2, 2, 3, false}, {3, 4, 5, true}}},
+      {"lone CR and LF line ends count", S("\"h\"\r\"a\"\n\"b\r\n\"c\"\n"), {{3, 3, 4, true}}},
+      {"open to the end", S("\"h\"\r\n\"a\r\nb,c\r\nd"), {{2, 2, 0, true}}},
+      {"on the header line", S("\"\"\"h\r\n\"a\"\r\n"), {{1, 1, 0, true}}},
+      {"in the last line, its line end swallowed", S("\"h\"\r\n\"a\"\"\r\n"), {{2, 2, 3, false}}},
+      {"in the last line, then blank lines", S("\"h\"\r\n\"a\"\"\r\n \r\n\t \r\n"),
+       {{2, 2, 5, false}}},
+      {"then a blank line and a contact", S("\"h\"\r\n\"a\"\"\r\n \r\n\"b\"\r\n"),
+       {{2, 2, 4, true}}},
+      {"without a line end after it", S("\"h\"\r\n\"a"), {}},
+      {"after a Ctrl-Z", S("\"h\"\r\n\"a\"\r\n\x1A\"\r\n\"b\"\r\n"), {}},
       {"before a Ctrl-Z that follows a swallowed line end",
-       S("\"h\"\r\n\"a\"\"\r\n\x1A\"b\"\r\n\"c\"\r\n"), false, 0},
-      {"merging up to a Ctrl-Z", S("\"h\"\r\n\"a\"\"\r\n\"b\"\x1A\"\r\n"), true, 2},
+       S("\"h\"\r\n\"a\"\"\r\n\x1A\"b\"\r\n\"c\"\r\n"), {{2, 2, 3, false}}},
+      {"up to a Ctrl-Z", S("\"h\"\r\n\"a\"\"\r\n\"b\"\x1A\"\r\n"), {{2, 2, 3, true}}},
+      {"two stray quotes, each closed on the next line",
+       S("\"h\"\r\n\"12\"\" Pipes\r\n\"c\"\r\n\"d\"\r\n\"3\"\" Rods\r\n\"e\"\r\n"),
+       {{2, 2, 3, true}, {4, 5, 6, true}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     CopyPassResult result;
-    std::string scratch = CopyPass(c.exportBytes, &result);
-    EXPECT_EQ(result.linesMerged, c.linesMerged);
-    EXPECT_EQ(result.mergedFromLine, c.mergedFromLine);
+    CopyPass(c.exportBytes, &result);
+    ASSERT_EQ(result.joinedLines.size(), c.joined.size());
+    for (std::size_t i = 0; i < c.joined.size(); ++i) {
+      EXPECT_EQ(result.joinedLines[i].scratchLine, c.joined[i].scratchLine);
+      EXPECT_EQ(result.joinedLines[i].firstLine, c.joined[i].firstLine);
+      EXPECT_EQ(result.joinedLines[i].lastLine, c.joined[i].lastLine);
+      EXPECT_EQ(result.joinedLines[i].outOfPlace, c.joined[i].outOfPlace);
+    }
   }
+}
+
+// The export's line where each line of the scratch file begins.
+TEST(CopyPass, MapsScratchLinesToTheExportsLines) {
+  CopyPassResult result;
+  CopyPass(S("\"h\"\r\n\"a\r\nb\"\r\n\"c\"\n\"d\r\r\n\ne\"\r\"f\"\r\n"), &result);
+  EXPECT_EQ(result.ExportLine(1), 1u);
+  EXPECT_EQ(result.ExportLine(2), 2u);  // lines 2 and 3
+  EXPECT_EQ(result.ExportLine(3), 4u);
+  EXPECT_EQ(result.ExportLine(4), 5u);  // lines 5 to 8
+  EXPECT_EQ(result.ExportLine(5), 9u);
+  EXPECT_EQ(result.ExportLine(6), 10u);
+  EXPECT_NE(result.Joined(4), nullptr);
+  EXPECT_EQ(result.Joined(5), nullptr);
 }
 
 // An export saved as UTF-16 (either byte order) is written out as UTF-8
@@ -185,7 +221,7 @@ TEST(CopyPass, WritesUtf16ExportsAsUtf8) {
     SCOPED_TRACE(c.name);
     CopyPassResult result;
     EXPECT_EQ(ReadFile(CopyPass(c.exportBytes, &result)), c.scratchBytes);
-    EXPECT_FALSE(result.linesMerged);
+    for (const auto& joined : result.joinedLines) EXPECT_FALSE(joined.outOfPlace);
   }
 }
 
@@ -263,6 +299,51 @@ TEST(CopyPass, TellsAUtf8ExportWithoutAMark) {
   EXPECT_TRUE(told.utf8);
   CopyPass(S(70000, 'a') + "\xC3\xA4" + S(70000, 'b') + "\xC3", &told);
   EXPECT_FALSE(told.utf8);
+}
+
+// The quote rule one byte at a time, for contact lines after a header of
+// one name and a comma separator: the line breaks inside a quoted value are
+// dropped.
+S ByteByByte(const S& header, const S& lines) {
+  S out = header;
+  enum { kStart, kQuoted, kQuoteSeen, kBare } at = kStart;
+  for (char c : lines) {
+    const bool lineBreak = c == '\r' || c == '\n';
+    if (lineBreak && at == kQuoted) continue;
+    out += c;
+    if (lineBreak) {
+      at = kStart;
+    } else if (at == kStart) {
+      at = c == '"' ? kQuoted : c == ',' ? kStart : kBare;
+    } else if (at == kQuoted) {
+      if (c == '"') at = kQuoteSeen;
+    } else if (at == kQuoteSeen) {
+      at = c == '"' ? kQuoted : c == ',' ? kStart : kBare;
+    } else if (c == ',') {
+      at = kStart;
+    }
+  }
+  return out;
+}
+
+// Long runs of quoted values are taken many bytes at a time: a quote, a
+// letter, a separator or a line break at any place among them gives what
+// the rule gives byte by byte.
+TEST(CopyPass, LongRunsOfQuotedValuesFollowTheRule) {
+  const S header = "\"h\",\"i\"\r\n";
+  // First values of several lengths move the rest against the blocks.
+  for (std::size_t lead : {0, 5, 11}) {
+    S values = "\"" + S(lead, 'a') + "\"";
+    for (int i = 0; i < 30; ++i) values += ",\"v" + std::to_string(i) + "\"" + (i % 7 ? "" : ",\"\"");
+    for (const char* damage : {"\"", "x", "\r\n"}) {
+      for (std::size_t at = 0; at <= values.size(); ++at) {
+        const S lines = values.substr(0, at) + damage + values.substr(at) + "\r\n" + values + "\r\n";
+        SCOPED_TRACE(testing::PrintToString(S(damage)) + " at " + std::to_string(at) + " after " +
+                     std::to_string(lead));
+        ASSERT_EQ(ReadFile(CopyPass(header + lines)), ByteByByte(header, lines));
+      }
+    }
+  }
 }
 
 }  // namespace

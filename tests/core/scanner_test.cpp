@@ -34,13 +34,16 @@ struct LineCase {
   std::string line;
   Slots slots;
   std::string rest;  // what the scanner hands back
+  bool damaged = false;  // a quote closed a value early, or one is still open
 };
 
 void RunCases(const std::vector<LineCase>& cases, bool dirServer) {
   for (const LineCase& c : cases) {
     SCOPED_TRACE(c.name);
     std::string line = c.line;
-    fieldtyp record = Scan(line, dirServer);
+    fieldtyp record;
+    EmptyRecord(record);
+    EXPECT_EQ(ScanContactLine(line, record, dirServer), c.damaged);
     ExpectSlots(record, c.slots);
     EXPECT_EQ(line, c.rest);
   }
@@ -76,8 +79,8 @@ TEST(Scanner, DoubledQuotesStandForOneQuote) {
       {"an empty value, then later values", R"("a","","c","d")",
        {{0, "a"}, {2, "c"}, {3, "d"}}, ""},
       {"an empty value last", R"("a","b","")", {{0, "a"}, {1, "b"}}, ""},
-      {"a quote after the closing quote closes the empty value", R"("a",""x,"b")",
-       {{0, "a"}}, R"(x,"b")"},
+      {"text after an empty value's closing quote is its value", R"("a",""x,"b")",
+       {{0, "a"}, {1, "x"}, {2, "b"}}, "", true},
   }, false);
 }
 
@@ -90,20 +93,33 @@ TEST(Scanner, BareValues) {
        {{0, "Dr."}, {1, "Ann "}, {3, " Lee"}, {4, "x y"}}, ""},
       {"a line that begins with the separator", R"(,"Ann","Lee")", {{1, "Ann"}, {2, "Lee"}}, ""},
       {"a line of separators", ",,,", {}, ""},
-      {"a quote inside a bare value stops the scan", R"("a",b"c,"d")", {{0, "a"}}, R"(b"c,"d")"},
-      {"a quote inside a bare first value", R"(x"abc","d")", {}, R"(x"abc","d")"},
+      {"a quote inside a bare value is an ordinary byte", R"("a",b"c,"d")",
+       {{0, "a"}, {1, "b\"c"}, {2, "d"}}, ""},
+      {"quotes inside a bare first value", R"(O"Lee","d")", {{0, "O\"Lee\""}, {1, "d"}}, ""},
+      {"an odd count of them", R"(Ann,12" Pipes,x)", {{0, "Ann"}, {1, "12\" Pipes"}, {2, "x"}},
+       ""},
+      {"a blank before a quote makes the value bare", R"("a", "b","c")",
+       {{0, "a"}, {1, " \"b\""}, {2, "c"}}, ""},
   }, false);
 }
 
-TEST(Scanner, IrregularLines) {
+// Quotes out of place, read as a spreadsheet reads them: every value is
+// read, and the line is told damaged.
+TEST(Scanner, QuotesOutOfPlace) {
   RunCases({
-      {"a blank before a quote stops the scan", R"("a", "b","c")", {{0, "a"}}, R"( "b","c")"},
-      {"text after a closing quote stops the scan", R"("a"x,"b")", {{0, "a"}}, R"(x,"b")"},
+      {"text after a closing quote joins the value", R"("a"x,"b")", {{0, "ax"}, {1, "b"}}, "",
+       true},
+      {"a quote inside a quoted value closes it", R"("Ac"me","x")", {{0, "Acme\""}, {1, "x"}},
+       "", true},
       {"a missing closing quote on the last value", R"("a","b","c)",
-       {{0, "a"}, {1, "b"}}, "c"},
-      {"a missing closing quote on the first value", R"("abc,d)", {}, "abc,d"},
-      {"a missing closing quote after doubled quotes", R"("a","b""c)", {{0, "a"}}, R"(b""c)"},
-      {"only doubled quotes before the end", R"("a","""""x)", {{0, "a"}}, R"(""""x)"},
+       {{0, "a"}, {1, "b"}, {2, "c"}}, "", true},
+      {"a missing closing quote on the first value", R"("abc,d)", {{0, "abc,d"}}, "", true},
+      {"a missing closing quote after doubled quotes", R"("a","b""c)", {{0, "a"}, {1, "b\"c"}},
+       "", true},
+      {"only doubled quotes before the end", R"("a","""""x)", {{0, "a"}, {1, "\"\"x"}}, "",
+       true},
+      {"later values keep their slots", R"("a","b"c"d","e","f")",
+       {{0, "a"}, {1, "bc\"d\""}, {2, "e"}, {3, "f"}}, "", true},
   }, false);
 }
 
@@ -165,13 +181,13 @@ TEST(Scanner, ExtraValuesAreHandedBack) {
 TEST(Scanner, LeavesSlotsWithoutAValueUntouched) {
   fieldtyp record;
   for (std::string& slot : record) slot = "old";
-  std::string line = R"("a","",,"d", "e")";
+  std::string line = R"("a","",,"d")";
   ScanContactLine(line, record, false);
   EXPECT_EQ(record[0], "a");
   EXPECT_EQ(record[1], "old") << "empty value";
   EXPECT_EQ(record[2], "old") << "no value between two commas";
   EXPECT_EQ(record[3], "d");
-  EXPECT_EQ(record[4], "old") << "a blank before the quote";
+  EXPECT_EQ(record[4], "old") << "no value";
   EXPECT_EQ(record[55], "old") << "the directory server slot, column absent";
   EXPECT_EQ(record[80], "old");
 }

@@ -237,8 +237,10 @@ INSTANTIATE_TEST_SUITE_P(EachWay, ExportGoneBetweenRuns,
                          [](const testing::TestParamInfo<BetweenRuns>& info) { return std::string(info.param.name); });
 
 // Memory the program may use beyond its own start-up for a longest line of
-// `lineBytes`: the line, its growth while read, and the scratch buffers.
-std::size_t MemoryBound(std::size_t lineBytes) { return 96u * 1024 * 1024 + 4 * lineBytes; }
+// `lineBytes`: the line, its growth while read, and the scratch buffers; and
+// where one value fills the line, that value in the record, in the display
+// name and its BSTR, and in the in-process stand-in's store line.
+std::size_t MemoryBound(std::size_t lineBytes) { return 96u * 1024 * 1024 + 6 * lineBytes; }
 
 void Report(const char* what, std::size_t exportBytes, DWORD ms, std::size_t peak) {
   std::printf("%s: export %zu MiB, run %lu ms, peak memory %zu MiB\n", what, exportBytes >> 20,
@@ -299,10 +301,10 @@ TEST_P(LargeExport, IsConvertedInBoundedMemoryWithoutTouchingTheExport) {
 INSTANTIATE_TEST_SUITE_P(
     Files, LargeExport,
     testing::Values(
-        // One unmatched quote early on: every later line break counts as
-        // inside a value, so the rest of the export becomes one contact line.
-        // Its first values are read; the value with no closing quote and all
-        // after it stay empty.
+        // One unmatched quote early on, and no other quote after it: every
+        // later line break is inside that value, so the rest of the export
+        // becomes one contact line, read as a spreadsheet reads it: the
+        // value runs to the export's end.
         LargeExportCase{
             "SingleHugeLineFromAnUnmatchedQuote", "oneline.csv", "CARDFERRY_LONG_LINE_MB", 20,
             1800000,
@@ -318,14 +320,16 @@ INSTANTIATE_TEST_SUITE_P(
             },
             [](const std::vector<StoredEntry>& entries, int) {
               ASSERT_EQ(entries.size(), 1u);
-              EXPECT_EQ(entries[0].display, "Ann Lee ");
+              const std::string middle = "never closed, a line of the export without any quote";
+              EXPECT_EQ(entries[0].display.compare(0, 8 + middle.size(), "Ann Lee " + middle), 0);
+              EXPECT_GT(entries[0].display.size(), 1000000u);
               EXPECT_EQ(entries[0].email, "");
               EXPECT_EQ(entries[0].Field("First Name"), "Lee");
               EXPECT_EQ(entries[0].Field("Last Name"), "");
               EXPECT_EQ(entries[0].fields.size(), kFieldCount);
             },
-            // The run says from where the export's lines were merged.
-            {{usertext::kWarning, usertext::MergedFromLine(2)}}},
+            // The run says from where the export's lines were read as one.
+            {{usertext::kWarning, usertext::ReadAsOneFromLine(2)}}},
         // Contacts of about 1 MiB each, most of it a value with line breaks
         // in a column beyond those read.
         LargeExportCase{

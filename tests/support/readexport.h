@@ -6,6 +6,7 @@
 
 #include "conversion/contactlines.h"
 #include "conversion/copypass.h"
+#include "conversion/lossreport.h"
 #include "export/contact.h"
 #include "export/layout.h"
 #include "export/scanner.h"
@@ -26,27 +27,37 @@ inline CopyPassResult CopyExport(const std::string& exportPath, const std::strin
 // The scratch file at `scratchPath` read as the import loop reads it: the
 // layout told by the header line and settled, then each contact line
 // scanned into the emptied `record`, and take(record) called. `copy` is
-// what the copy pass told of the export. Answers the number of contacts, -1
-// when the file does not open, or -2 when its columns are not recognised; a
+// what the copy pass told of the export; `losses`, when given, takes the
+// damaged lines and the contacts. Answers the number of contacts, -1 when
+// the file does not open, or -2 when its columns are not recognised; a
 // failed read is left in platform::IOResult().
 template <typename Take>
 long ReadContactLines(const std::string& scratchPath, fieldtyp& record, Take&& take,
-                      const CopyPassResult& copy = CopyPassResult()) {
+                      const CopyPassResult& copy = CopyPassResult(), RunLosses* losses = nullptr) {
   platform::TextFile scratch;
   scratch.Reset(scratchPath);
   if (!scratch.IsOpen()) return -1;
   std::string line;
   scratch.ReadLine(line);
   ExportLayout layout = LayoutOfHeader(line, IsUtf8Text(line, copy));
-  if (!layout.Recognised()) return -2;
+  if (!layout.Recognised() && !(line.empty() && scratch.Eof())) {
+    if (losses) losses->ColumnsNotRecognised();
+    return -2;
+  }
   SettleLayout(scratchPath, layout);
   long contacts = 0;
+  std::uint64_t lineNumber = 1;
   while (!scratch.Eof()) {
     scratch.ReadLine(line);
+    ++lineNumber;
     if (!IsContactLine(line, layout)) continue;
     EmptyRecord(record);
-    ScanContactLine(line, record, layout);
+    const bool damaged = ScanContactLine(line, record, layout);
     take(record);
+    if (losses) {
+      if (damaged) losses->Damaged(lineNumber);
+      losses->Posted(true);
+    }
     ++contacts;
   }
   scratch.Close();

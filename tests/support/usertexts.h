@@ -36,7 +36,7 @@ constexpr char kCannotOpenScratch[] = "Unable to open file pvcnvt.cvt.";
 constexpr char kCannotReadScratch[] = "Unable to read file pvcnvt.cvt.";
 
 // The warnings at the end of a run: entries left without all their fields,
-// and contacts merged from a line on by an unmatched quote.
+// and lines read out of place.
 constexpr char kOneIncomplete[] =
     "1 entry was created without all its fields: the mail client refused a field.";
 inline std::string Incomplete(unsigned entries) {
@@ -45,17 +45,29 @@ inline std::string Incomplete(unsigned entries) {
                             " entries were created without all their fields: the mail client "
                             "refused a field.";
 }
-inline std::string MergedFromLine(unsigned long long line) {
-  return "The export has an unmatched double quote: from line " + std::to_string(line) +
-         " on, its contacts were merged into one line and were not posted as entries of their "
-         "own.";
+// Lines read as one contact, a quote out of place among them; lines with
+// quotes out of place read as a spreadsheet reads them.
+inline std::string ReadAsOne(unsigned long long first, unsigned long long last) {
+  return "The export has an unmatched double quote: lines " + std::to_string(first) + " to " +
+         std::to_string(last) + " were read as one contact.";
+}
+inline std::string ReadAsOneFromLine(unsigned long long first) {
+  return "The export has an unmatched double quote: from line " + std::to_string(first) +
+         " on, its lines were read as one contact.";
+}
+inline std::string OutOfPlace(unsigned long long line) {
+  return "Line " + std::to_string(line) +
+         " had quotes out of place; its values were read as a spreadsheet reads them.";
 }
 
-// The warning of a run that read no contact: the export's columns were not
-// recognised.
+// The warnings of a run that read no contact: the export's columns were
+// not recognised, or it has no contact lines.
 constexpr char kColumnsNotRecognised[] =
-    "The export's columns were not recognised as those of an Outlook contacts export: no "
-    "contact was read, and nothing was posted.";
+    "The export held no contact Cardferry could read: its columns were not recognised as those "
+    "of an Outlook contacts export. Nothing was posted.";
+constexpr char kNoContactLines[] =
+    "The export held no contact Cardferry could read: it has no contact lines. Nothing was "
+    "posted.";
 
 // Exception box texts: a call that answered no object where one was needed,
 // and the system's text for E_FAIL under Wine.

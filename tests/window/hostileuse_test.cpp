@@ -445,10 +445,14 @@ INSTANTIATE_TEST_SUITE_P(
         Loss{"RefusedFields", "fields.add:Department=error",
              [] { return ExportOf({Contact("Ann", "Lee"), Contact("Bob", "Lee"), Contact("Cy", "Lee")}); },
              3, usertext::Incomplete(3)},
-        Loss{"UnmatchedQuote", "", [] { return TwelveContacts(2); }, 1,
-             usertext::MergedFromLine(2)},
+        // The stray quote leaves the first contact's last value open: the
+        // next line's first quote closes it, and the second contact is read
+        // into the first one's line.
+        Loss{"UnmatchedQuote", "", [] { return TwelveContacts(2); }, 11,
+             usertext::ReadAsOne(2, 3)},
         // Nothing follows the stray quote's value but the export's last line end.
-        Loss{"UnmatchedQuoteInTheLastLine", "", [] { return TwelveContacts(13); }, 12, ""},
+        Loss{"UnmatchedQuoteInTheLastLine", "", [] { return TwelveContacts(13); }, 12,
+             usertext::OutOfPlace(13)},
         // The import loop stops at a Ctrl-Z: what comes after it is never read.
         Loss{"UnmatchedQuoteAfterACtrlZ", "",
              [] {

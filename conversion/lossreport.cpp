@@ -1,0 +1,87 @@
+#include "conversion/lossreport.h"
+
+namespace {
+
+// How many of a kind of loss are named one by one; the rest are counted.
+constexpr std::size_t kNamed = 3;
+
+const char kUnmatchedQuote[] = "The export has an unmatched double quote: ";
+const char kReadAsOne[] = " were read as one contact.";
+const char kToTheEnd[] = " on, its lines were read as one contact.";
+const char kUnmatchedQuotes[] = "The export has unmatched double quotes: ";
+const char kEachReadAsOne[] = " were each read as one contact.";
+const char kOutOfPlace[] = " had quotes out of place; ";
+const char kOneIncompleteEntry[] =
+    "1 entry was created without all its fields: the mail client refused a field.";
+const char kIncompleteEntries[] =
+    " entries were created without all their fields: the mail client refused a field.";
+const char kColumnsNotRecognised[] =
+    "The export held no contact Cardferry could read: its columns were not recognised as those "
+    "of an Outlook contacts export. Nothing was posted.";
+const char kNoContactLines[] =
+    "The export held no contact Cardferry could read: it has no contact lines. Nothing was "
+    "posted.";
+
+std::string Number(std::uint64_t n) { return std::to_string(n); }
+
+// "3", "3 and 5", "3, 5 and 7", "3, 5, 7 and 2 more".
+std::string Listed(const std::vector<std::string>& named, std::uint64_t count) {
+  std::string text;
+  for (std::size_t i = 0; i < named.size(); ++i) {
+    if (i > 0) text += i + 1 == named.size() && count == named.size() ? " and " : ", ";
+    text += named[i];
+  }
+  if (count > named.size()) text += " and " + Number(count - named.size()) + " more";
+  return text;
+}
+
+void Add(std::string& report, const std::string& sentence) {
+  if (!report.empty()) report += "\n\n";
+  report += sentence;
+}
+
+}  // namespace
+
+void RunLosses::Damaged(std::uint64_t scratchLine) {
+  const CopyPassResult::JoinedLine* joined = copy_.Joined(scratchLine);
+  if (joined && joined->outOfPlace) return;
+  if (damagedLines_.size() < kNamed) damagedLines_.push_back(copy_.ExportLine(scratchLine));
+  ++damagedCount_;
+}
+
+std::string RunLosses::Report() const {
+  std::string report;
+  // Lines read as one contact.
+  std::vector<std::string> spans;
+  std::uint64_t spanCount = 0;
+  const CopyPassResult::JoinedLine* first = nullptr;
+  for (const CopyPassResult::JoinedLine& joined : copy_.joinedLines) {
+    if (!joined.outOfPlace) continue;
+    if (!first) first = &joined;
+    if (spans.size() < kNamed)
+      spans.push_back("lines " + Number(joined.firstLine) + " to " +
+                      (joined.lastLine ? Number(joined.lastLine) : std::string("the end")));
+    ++spanCount;
+  }
+  if (spanCount == 1 && first->lastLine == 0)
+    Add(report, kUnmatchedQuote + ("from line " + Number(first->firstLine)) + kToTheEnd);
+  else if (spanCount == 1)
+    Add(report, kUnmatchedQuote + spans[0] + kReadAsOne);
+  else if (spanCount > 1)
+    Add(report, kUnmatchedQuotes + Listed(spans, spanCount) + kEachReadAsOne);
+  if (damagedCount_ > 0) {
+    std::vector<std::string> lines;
+    for (std::uint64_t line : damagedLines_) lines.push_back(Number(line));
+    Add(report, (damagedCount_ == 1 ? "Line " : "Lines ") + Listed(lines, damagedCount_) +
+                    kOutOfPlace +
+                    (damagedCount_ == 1 ? "its values were read as a spreadsheet reads them."
+                                        : "their values were read as a spreadsheet reads them."));
+  }
+  if (incompleteEntries_ == 1) Add(report, kOneIncompleteEntry);
+  if (incompleteEntries_ > 1) Add(report, Number(incompleteEntries_) + kIncompleteEntries);
+  if (notRecognised_)
+    Add(report, kColumnsNotRecognised);
+  else if (entries_ == 0)
+    Add(report, kNoContactLines);
+  return report;
+}

@@ -1,0 +1,40 @@
+// What a run did not read or post as the export held it, said once, in one
+// box, at the run's end: contacts read as one where a quote was out of
+// place, lines whose quotes were out of place, entries the mail client left
+// without all their fields, and a run that posted nothing.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "conversion/copypass.h"
+
+class RunLosses {
+ public:
+  explicit RunLosses(const CopyPassResult& copy) : copy_(copy) {}
+
+  // A contact was posted; `allFields`: with every field the mail client
+  // was given.
+  void Posted(bool allFields) {
+    ++entries_;
+    if (!allFields) ++incompleteEntries_;
+  }
+  // The contact line `scratchLine` of the scratch file (the header is line
+  // 1) had quotes out of place. A line already
+  // told as lines read as one contact is not told again.
+  void Damaged(std::uint64_t scratchLine);
+
+  // The header's columns were not recognised: no line was read.
+  void ColumnsNotRecognised() { notRecognised_ = true; }
+
+  // Empty when nothing was lost.
+  std::string Report() const;
+
+ private:
+  const CopyPassResult& copy_;
+  bool notRecognised_ = false;
+  unsigned entries_ = 0;
+  unsigned incompleteEntries_ = 0;
+  std::vector<std::uint64_t> damagedLines_;  // the first few, in the export's lines
+  std::uint64_t damagedCount_ = 0;
+};

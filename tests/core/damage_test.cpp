@@ -1,0 +1,285 @@
+// Damaged exports, read as the import loop reads them: stray quotes, quotes
+// inside values, blank lines and empty exports. Each ends in the entries a
+// spreadsheet would show and in one true report of what was not read as
+// the export held it.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "addressbook/displayname.h"
+#include "addressbook/fieldmap.h"
+#include "conversion/lossreport.h"
+#include "platform/ioresult.h"
+#include "tests/support/outlook.h"
+#include "tests/support/readexport.h"
+
+namespace {
+
+using namespace column;
+using Values = std::map<int, std::string>;
+
+struct Entry {
+  std::string display, email;
+  std::map<std::string, std::string> fields;  // the fields that are not empty
+  bool operator==(const Entry& o) const {
+    return display == o.display && email == o.email && fields == o.fields;
+  }
+};
+
+void PrintTo(const Entry& e, std::ostream* os) {
+  *os << "{" << testing::PrintToString(e.display) << ", " << testing::PrintToString(e.email);
+  for (const auto& f : e.fields) *os << ", " << f.first << "=" << testing::PrintToString(f.second);
+  *os << "}";
+}
+
+Entry EntryOf(const fieldtyp& record) {
+  Entry entry{DisplayName(record), record[kEmailSlot], {}};
+  for (const FieldMapRow& row : kFieldMap)
+    if (!record[row.slot].empty())
+      entry.fields[std::string(row.name, row.name + row.nameLength)] = record[row.slot];
+  return entry;
+}
+
+// What the writer posts of a contact of Outlook 98's columns, its line
+// breaks dropped.
+Entry Want(Values values) {
+  fieldtyp record;
+  EmptyRecord(record);
+  for (auto& v : values) {
+    std::string kept;
+    for (char c : v.second)
+      if (c != '\r' && c != '\n') kept += c;
+    record[static_cast<std::size_t>(v.first)] = kept;
+  }
+  return EntryOf(record);
+}
+
+struct Reading {
+  std::vector<Entry> entries;
+  std::string report;
+};
+
+Reading Read(const std::string& bytes) {
+  const std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
+  const std::string exportPath = testing::TempDir() + "cardferry_" + name + "_export.csv";
+  const std::string scratchPath = testing::TempDir() + "cardferry_" + name + "_pvcnvt.cvt";
+  std::ofstream(exportPath, std::ios::binary) << bytes;
+  platform::IOResult();
+  const CopyPassResult copy = CopyExport(exportPath, scratchPath);
+  RunLosses losses(copy);
+  Reading reading;
+  fieldtyp record;
+  ReadContactLines(
+      scratchPath, record, [&](const fieldtyp& r) { reading.entries.push_back(EntryOf(r)); },
+      copy, &losses);
+  EXPECT_EQ(platform::IOResult(), 0);
+  reading.report = losses.Report();
+  return reading;
+}
+
+// Twelve contacts whose streets hold a CR LF and whose second street lines
+// an LF, inside quotes: each contact takes three of the export's lines, the
+// k-th (from 1) beginning on line 3k - 1.
+std::vector<Values> Twelve() {
+  std::vector<Values> contacts;
+  for (int k = 1; k <= 12; ++k) {
+    const std::string n = std::to_string(k);
+    contacts.push_back({{kFirst, "Ann" + n}, {kLast, "Lee"}, {kEmail, "ann" + n + "@example.com"},
+                        {kStreet, "1 Main\r\nSuite " + n}, {9, "Floor\n" + n},
+                        {kCompany, "Acme"}, {kPhone, "555-01" + n}, {75, "Cook" + n}});
+  }
+  return contacts;
+}
+
+std::string Export(const std::vector<Values>& contacts, const std::string& lineEnd = "\r\n") {
+  std::string bytes = OutlookHeader() + lineEnd;
+  for (const Values& c : contacts) bytes += OutlookLine(c) + lineEnd;
+  return bytes;
+}
+
+std::vector<Entry> Wanted(const std::vector<Values>& contacts) {
+  std::vector<Entry> entries;
+  for (const Values& c : contacts) entries.push_back(Want(c));
+  return entries;
+}
+
+// Replaces the one place of `from` in `bytes` by `to`.
+std::string Damaged(std::string bytes, const std::string& from, const std::string& to) {
+  const std::size_t at = bytes.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  EXPECT_EQ(bytes.find(from, at + 1), std::string::npos) << from << " is not one place";
+  return bytes.replace(at, from.size(), to);
+}
+
+const char kSpreadsheet[] = "; its values were read as a spreadsheet reads them.";
+
+TEST(DamagedExports, EndInTrueEntriesAndATrueReport) {
+  const std::vector<Values> twelve = Twelve();
+  const std::string whole = Export(twelve);
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::vector<Entry> entries;
+    std::string report;
+  };
+  auto with = [&](std::vector<std::pair<int, Values>> changes) {
+    std::vector<Values> contacts = twelve;
+    for (auto& c : changes)
+      for (auto& v : c.second) contacts[static_cast<std::size_t>(c.first)][v.first] = v.second;
+    return Wanted(contacts);
+  };
+  std::vector<Values> oneLine = twelve;  // without line breaks in values
+  for (Values& c : oneLine) {
+    c.erase(kStreet);
+    c.erase(9);
+  }
+  const std::vector<Case> cases = {
+      {"well formed", whole, Wanted(twelve), ""},
+      {"a stray quote opens the continuation of the first street",
+       Damaged(whole, "Main\r\nSuite 1\"", "Main\r\n\"Suite 1\""),
+       with({{0, {{kStreet, "1 MainSuite 1\""}}}}),
+       "The export has an unmatched double quote: lines 2 to 4 were read as one contact."},
+      {"the last value of the last contact has a quote too many",
+       Damaged(whole, "\"Cook12\"\r\n", "\"Cook1\"2\"\r\n"), with({{11, {{75, "Cook12\""}}}}), std::string("Line 35 had quotes out of place") + kSpreadsheet},
+      {"a quote inside the last contact's company",
+       Damaged(Export(oneLine), "\"Ann12\",\"\",\"Lee\",\"\",\"Acme\"",
+               "\"Ann12\",\"\",\"Lee\",\"\",\"Ac\"me\""),
+       [&] {
+         std::vector<Values> c = oneLine;
+         c[11][kCompany] = "Acme\"";
+         return Wanted(c);
+       }(),
+       std::string("Line 13 had quotes out of place") + kSpreadsheet},
+      {"a stray quote in the first, a middle and the last contact line",
+       Damaged(Damaged(Damaged(Export(oneLine), "\"Ann1\"", "\"An\"n1\""), "\"Ann6\"",
+                       "\"An\"n6\""),
+               "\"Ann12\"", "\"An\"n12\""),
+       [&] {
+         std::vector<Values> c = oneLine;
+         for (int k : {0, 5, 11}) c[static_cast<std::size_t>(k)][kFirst] = "Ann" + std::to_string(k + 1) + "\"";
+         return Wanted(c);
+       }(),
+       std::string("Lines 2, 7 and 13 had quotes out of place; their values were read as a "
+                   "spreadsheet reads them.")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Reading got = Read(c.bytes);
+    EXPECT_EQ(got.entries, c.entries);
+    EXPECT_EQ(got.report, c.report);
+  }
+}
+
+// The same stray quotes with every kind of line end, with and without line
+// breaks inside other values.
+TEST(DamagedExports, StrayQuotesWithEveryLineEnd) {
+  std::vector<Values> oneLine = Twelve();
+  for (Values& c : oneLine) {
+    c.erase(kStreet);
+    c.erase(9);
+  }
+  for (const char* lineEnd : {"\r\n", "\r", "\n"}) {
+    for (bool breaksInside : {false, true}) {
+      const std::vector<Values> contacts = breaksInside ? Twelve() : oneLine;
+      const int linesEach = breaksInside ? 3 : 1;
+      // A stray quote closes the first name of the first, the sixth and the
+      // last contact.
+      std::string bytes = Export(contacts, lineEnd);
+      std::vector<Values> want = contacts;
+      for (int k : {1, 6, 12}) {
+        const std::string n = std::to_string(k);
+        bytes = Damaged(bytes, "\"Ann" + n + "\",", "\"A\"nn" + n + "\",");
+        want[static_cast<std::size_t>(k - 1)][kFirst] = "Ann" + n + "\"";
+      }
+      SCOPED_TRACE(testing::PrintToString(std::string(lineEnd)) +
+                   (breaksInside ? ", line breaks inside values" : ""));
+      const Reading got = Read(bytes);
+      EXPECT_EQ(got.entries, Wanted(want));
+      auto first = [&](int k) { return std::to_string(2 + linesEach * (k - 1)); };
+      EXPECT_EQ(got.report, "Lines " + first(1) + ", " + first(6) + " and " + first(12) +
+                                " had quotes out of place; their values were read as a "
+                                "spreadsheet reads them.");
+    }
+  }
+}
+
+// A value left open by one stray quote is closed by the next quote, two
+// lines on: those lines are read as one contact, and said so.
+TEST(DamagedExports, TwoStrayQuotesThatCloseEachOther) {
+  const Reading got = Read(
+      "First Name,Company,E-mail Address\r\n"
+      "Ann,Acme,ann@example.com\r\n"
+      "Bob,\"12 Pipes,bob@example.com\r\n"
+      "Cy,Ray,cy@example.com\r\n"
+      "Di,5\" Rods,di@example.com\r\n"
+      "Ed,Co,ed@example.com\r\n");
+  const std::vector<Entry> want = {
+      {" Ann ", "ann@example.com", {{"First Name", "Ann"}, {"Organization", "Acme"}}},
+      {" Bob ", "di@example.com",
+       {{"First Name", "Bob"}, {"Organization", "12 Pipes,bob@example.comCy,Ray,cy@example.comDi,5 Rods"}}},
+      {" Ed ", "ed@example.com", {{"First Name", "Ed"}, {"Organization", "Co"}}}};
+  EXPECT_EQ(got.entries, want);
+  EXPECT_EQ(got.report,
+            "The export has an unmatched double quote: lines 3 to 5 were read as one contact.");
+}
+
+// Spreadsheets' re-saves, hand edits and empty exports.
+TEST(DamagedExports, BareQuotesBlankLinesAndEmptyExports) {
+  const char kNoContacts[] =
+      "The export held no contact Cardferry could read: it has no contact lines. Nothing was "
+      "posted.";
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::vector<Entry> entries;
+    std::string report;
+  } cases[] = {
+      {"quotes inside bare values", "First Name,Last Name,Company,E-mail Address\r\n"
+                                    "Ann,O\"Lee\",12\" Pipes,ann@example.com\r\n"
+                                    "Bob,Ray,Ray & Co,bob@example.com\r\n",
+       {{" Ann O\"Lee\"", "ann@example.com",
+         {{"First Name", "Ann"}, {"Last Name", "O\"Lee\""}, {"Organization", "12\" Pipes"}}},
+        {" Bob Ray", "bob@example.com",
+         {{"First Name", "Bob"}, {"Last Name", "Ray"}, {"Organization", "Ray & Co"}}}},
+       ""},
+      {"blank lines are no contacts", "\"First Name\",\"E-mail Address\"\n\"   \"\n ,  \n\n"
+                                      "\"Ann\",\"ann@example.com\"\n\t\n",
+       {{" Ann ", "ann@example.com", {{"First Name", "Ann"}}}}, ""},
+      {"bare values are trimmed, quoted ones keep their spaces",
+       "First Name, Last Name, E-mail Address\r\nAnn, Lee, ann@example.com\r\n"
+       "\" Bo \", Ray ,bob@example.com \r\n",
+       {{" Ann Lee", "ann@example.com", {{"First Name", "Ann"}, {"Last Name", "Lee"}}},
+        {"  Bo  Ray", "bob@example.com", {{"First Name", " Bo "}, {"Last Name", "Ray"}}}},
+       ""},
+      {"a header alone", OutlookHeader() + "\r\n", {}, kNoContacts},
+      {"an empty export", "", {}, kNoContacts},
+      {"a blank line alone", "\r\n", {}, kNoContacts},
+      {"columns not recognised", "Name;Mail\r\nAnn Lee;ann@example.org\r\n", {},
+       "The export held no contact Cardferry could read: its columns were not recognised as "
+       "those of an Outlook contacts export. Nothing was posted."},
+      {"a header and blank lines", "\"First Name\"\r\n  \r\n\r\n", {}, kNoContacts},
+      {"a value open at the end that swallowed only the last line break",
+       "\"First Name\"\r\n\"Ann\"\r\n\"Bo\r\n", {{" Ann ", "", {{"First Name", "Ann"}}},
+                                                     {" Bo ", "", {{"First Name", "Bo"}}}},
+       std::string("Line 3 had quotes out of place") + kSpreadsheet},
+      {"a value left open is closed by the next line's first quote",
+       "\"First Name\"\r\n\"Ann\r\n\"Bo\"\r\n\"Cy\"\r\n",
+       {{" AnnBo\" ", "", {{"First Name", "AnnBo\""}}}, {" Cy ", "", {{"First Name", "Cy"}}}},
+       "The export has an unmatched double quote: lines 2 to 3 were read as one contact."},
+      {"a value open to the end", "\"First Name\"\r\n\"Ann\r\nBo\r\nCy",
+       {{" AnnBoCy ", "", {{"First Name", "AnnBoCy"}}}},
+       "The export has an unmatched double quote: from line 2 on, its lines were read as one "
+       "contact."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Reading got = Read(c.bytes);
+    EXPECT_EQ(got.entries, c.entries);
+    EXPECT_EQ(got.report, c.report);
+  }
+}
+
+}  // namespace

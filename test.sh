@@ -36,7 +36,7 @@ case $ONLY in native*) ;; *) ensure_display private; start_wine ;; esac
 # shown here are each failing test with its output, and ctest's summary.
 #
 # Under Wine a test program very rarely fails to start at all: no output,
-# gone within a second. Such a test, and only such a test, is run once more,
+# gone within seconds. Such a test, and only such a test, is run once more,
 # named here; a test that failed on a result is never run again.
 status=0
 run_tests() {

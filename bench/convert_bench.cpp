@@ -76,7 +76,7 @@ long ContactLines(const std::string& scratchPath) {
   long count = 0;
   while (!text.Eof()) {
     text.ReadLine(line);
-    if (IsContactLine(line)) ++count;
+    if (LongerThanShortestContactLine(line)) ++count;
   }
   text.Close();
   return count;

@@ -23,8 +23,10 @@
 #include "addressbook/displayname.h"
 #include "bench/benchutil.h"
 #include "conversion/foldertext.h"
-#include "platform/ioresult.h"
-#include "tests/support/readexport.h"
+#include "conversion/copypass.h"
+#include "conversion/importloop.h"
+#include "conversion/lossreport.h"
+#include "platform/bytefile.h"
 
 namespace {
 
@@ -81,22 +83,35 @@ struct Contact {
 // file of the floor's own beside it.
 std::vector<Contact> ReadContacts(const std::string& exportPath) {
   const std::string scratchPath = FolderText(exportPath) + "\\floor.cvt";
-  CopyExport(exportPath, scratchPath);
+  platform::ByteFile from, to;
+  from.Reset(exportPath);
+  to.Rewrite(scratchPath);
+  const CopyPassResult copy = CopyDroppingQuotedLineBreaks(from, to);
+  to.Close();
+  from.Close();
+
+  struct Collecting : ImportSink {
+    void Converting(bool) override {}
+    bool Post(fieldtyp& record) override {
+      Contact c;
+      c.display = ToBstr(DisplayName(record));
+      c.email = ToBstr(record[kEmailSlot]);
+      for (std::size_t i = 0; i < kFieldMap.size(); ++i) c.values[i] = ToBstr(record[kFieldMap[i].slot]);
+      contacts.push_back(c);
+      return true;
+    }
+    std::vector<Contact> contacts;
+  } collecting;
   fieldtyp fieldrec;
-  std::vector<Contact> contacts;
-  ReadContactLines(scratchPath, fieldrec, [&](const fieldtyp& record) {
-    Contact c;
-    c.display = ToBstr(DisplayName(record));
-    c.email = ToBstr(record[kEmailSlot]);
-    for (std::size_t i = 0; i < kFieldMap.size(); ++i) c.values[i] = ToBstr(record[kFieldMap[i].slot]);
-    contacts.push_back(c);
-  });
+  RunLosses losses(copy);
+  bool dirServer = false;
+  const ImportEnd end = ImportLines(scratchPath, copy, fieldrec, dirServer, losses, collecting);
   DeleteFileA(scratchPath.c_str());
-  if (platform::IOResult() != 0) {
+  if (end != ImportEnd::kRead) {
     std::fprintf(stderr, "floor-bench: cannot read %s\n", exportPath.c_str());
     std::exit(1);
   }
-  return contacts;
+  return collecting.contacts;
 }
 
 }  // namespace

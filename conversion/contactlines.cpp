@@ -2,7 +2,6 @@
 
 #include "export/scanner.h"
 #include "platform/ansitext.h"
-#include "platform/textfile.h"
 
 namespace {
 
@@ -11,7 +10,8 @@ const char kUtf8Mark[] = "\xEF\xBB\xBF";
 }  // namespace
 
 bool IsContactLine(const std::string& line, const ExportLayout& layout) {
-  return layout.ByName() ? HoldsAValue(line, layout.Separator()) : IsContactLine(line);
+  return layout.ReadsByNames() ? HoldsAnyText(line, layout.Separator())
+                               : LongerThanShortestContactLine(line);
 }
 
 bool IsUtf8Text(const std::string& header, const CopyPassResult& copy) {
@@ -21,20 +21,4 @@ bool IsUtf8Text(const std::string& header, const CopyPassResult& copy) {
 ExportLayout LayoutOfHeader(const std::string& header, bool utf8Text) {
   const bool dirServer = HasDirServerColumn(header);
   return ExportLayout::OfHeader(utf8Text ? header : platform::AnsiToUtf8(header), dirServer);
-}
-
-void SettleLayout(const std::string& scratchPath, ExportLayout& layout) {
-  if (!layout.AwaitsContactLines()) return;
-  platform::TextFile scratch;
-  scratch.Reset(scratchPath);
-  if (scratch.IsOpen()) {
-    std::string line;
-    scratch.ReadLine(line);  // the header
-    while (!scratch.Eof()) {
-      scratch.ReadLine(line);
-      if (IsContactLine(line, layout)) layout.LookAt(line);
-    }
-    scratch.Close();
-  }
-  layout.Settle();
 }

@@ -11,11 +11,14 @@
 // position.
 constexpr std::size_t kShortestContactLine = 20;
 
-inline bool IsContactLine(const std::string& line) { return line.size() > kShortestContactLine; }
+inline bool LongerThanShortestContactLine(const std::string& line) {
+  return line.size() > kShortestContactLine;
+}
 
-// Whether a line holds a contact. An export read by the names of its
-// columns may have only a few, and short lines: there only a line holding
-// no value at all is skipped.
+// Whether a line holds a contact. An export read by position: one longer
+// than the shortest contact line. One read by the names of its columns may
+// have only a few, and short lines: there only a line holding no value but
+// blanks is skipped.
 bool IsContactLine(const std::string& line, const ExportLayout& layout);
 
 // Whether the header line announces the optional "Directory Server" column,
@@ -33,8 +36,3 @@ bool IsUtf8Text(const std::string& header, const CopyPassResult& copy);
 // header in the ANSI code page is turned into UTF-8 first.
 ExportLayout LayoutOfHeader(const std::string& header, bool utf8Text);
 
-// Settles a layout that awaits the contact lines (a later Outlook's export
-// whose header does not name the address) from every contact line of the
-// scratch file at `scratchPath`, read ahead on its own. A failed read is
-// left pending; the lines read until then settle it.
-void SettleLayout(const std::string& scratchPath, ExportLayout& layout);

@@ -6,15 +6,13 @@
 #include <string>
 
 #include "addressbook/post.h"
-#include "conversion/contactlines.h"
 #include "conversion/copypass.h"
 #include "conversion/foldertext.h"
+#include "conversion/importloop.h"
 #include "conversion/lossreport.h"
-#include "export/scanner.h"
 #include "platform/bytefile.h"
 #include "platform/ioresult.h"
 #include "platform/osfile.h"
-#include "platform/textfile.h"
 
 namespace {
 
@@ -111,6 +109,30 @@ void ShowRunEnded(RunWindow& window) {
   window.SetBusy(Part::kMemo, false);
 }
 
+// Each contact posted into the target book as the import loop reads it; the
+// Converting caption and busy cursors once its layout is known.
+class Posting : public ImportSink {
+ public:
+  Posting(RunWindow& window, ProgramState& state) : window_(window), state_(state) {}
+
+  void Converting(bool utf8Text) override {
+    // The texts of a UTF-8 export go to the mail client as UTF-8.
+    codePage_ = utf8Text ? CP_UTF8 : CP_ACP;
+    window_.ShowStatus(kConvertingCaption);
+    window_.SetBusy(Part::kForm, true);
+    window_.SetBusy(Part::kButton, true);
+    window_.SetBusy(Part::kMemo, true);
+  }
+  bool Post(fieldtyp& record) override {
+    return PostToPV(record, state_.session.TargetBook, codePage_);
+  }
+
+ private:
+  RunWindow& window_;
+  ProgramState& state_;
+  UINT codePage_ = CP_ACP;
+};
+
 // The import loop: the header line sets the flag and tells the layout; every
 // contact line is scanned into the record and posted. False when the run
 // ended before the last line; `losses` takes what was not read or posted as
@@ -118,63 +140,19 @@ void ShowRunEnded(RunWindow& window) {
 bool ImportOutlook(RunWindow& window, ProgramState& state, const std::string& scratchPath,
                    const CopyPassResult& copy, RunLosses& losses) {
   window.ShowStatus(kOpeningCaption);
-  platform::TextFile scratch;
-  scratch.Reset(scratchPath);
-  // Also where a failed write or close of the copy pass, left pending there, is reported.
-  if (platform::IOResult() != 0) {
-    window.ShowError(kCannotOpenScratch);
-    return false;
-  }
-
-  std::string line;
-  scratch.ReadLine(line);
-  if (platform::IOResult() != 0) {
-    window.ShowError(kCannotReadScratch);
-    return false;
-  }
-  // The texts of a UTF-8 export go to the mail client as UTF-8.
-  const bool utf8 = IsUtf8Text(line, copy);
-  const UINT codePage = utf8 ? CP_UTF8 : CP_ACP;
-  state.DirServer = HasDirServerColumn(line);
-  ExportLayout layout = LayoutOfHeader(line, utf8);
-  // A header whose columns are not recognised is all that is read: its
-  // values would land in the wrong fields. An export without a single line
-  // has nothing to recognise; it just holds no contact.
-  if (!layout.Recognised() && !(line.empty() && scratch.Eof())) {
-    losses.ColumnsNotRecognised();
-    scratch.Close();
-    ShowRunEnded(window);
-    return true;
-  }
-  // A read that fails here stays pending: the loop's first test reports it.
-  SettleLayout(scratchPath, layout);
-
-  window.ShowStatus(kConvertingCaption);
-  window.SetBusy(Part::kForm, true);
-  window.SetBusy(Part::kButton, true);
-  window.SetBusy(Part::kMemo, true);
-
-  // A failed read ends the run here, reported, rather than passing for the
-  // end of the text.
-  std::uint64_t lineNumber = 1;  // the scratch file's line just read
-  for (;;) {
-    bool atEnd = scratch.Eof();
-    if (!atEnd) scratch.ReadLine(line);
-    if (platform::IOResult() != 0) {
+  Posting posting(window, state);
+  switch (ImportLines(scratchPath, copy, state.fieldrec, state.DirServer, losses, posting)) {
+    case ImportEnd::kCannotOpen:
+      // Also where a failed write or close of the copy pass, left pending there, is reported.
+      window.ShowError(kCannotOpenScratch);
+      return false;
+    case ImportEnd::kCannotRead:
       window.ShowError(kCannotReadScratch);
       return false;
-    }
-    if (atEnd) break;
-    ++lineNumber;
-    if (IsContactLine(line, layout)) {
-      EmptyRecord(state.fieldrec);
-      if (ScanContactLine(line, state.fieldrec, layout)) losses.Damaged(lineNumber);
-      losses.Posted(PostToPV(state.fieldrec, state.session.TargetBook, codePage));
-    }
+    case ImportEnd::kRead:
+      break;
   }
-
   ShowRunEnded(window);
-  scratch.Close();
   return true;
 }
 

@@ -38,24 +38,24 @@ bool CountsAt(ColumnName::Where where, std::size_t column) {
   return false;
 }
 
-bool IsNameOf(const std::string& name, std::size_t column, int slot) {
+// The slot a header's name at `column` is a name of, or -1.
+int SlotNamed(const std::string& name, std::size_t column) {
   for (const ColumnName& spelling : kColumnNames)
-    if (spelling.slot == slot && name == spelling.name && CountsAt(spelling.where, column))
-      return true;
-  return false;
-}
-
-// The first column of the header named for `slot`, in any spelling, or -1.
-int ColumnNamed(const std::vector<std::string>& names, int slot) {
-  for (std::size_t i = 0; i < names.size(); ++i)
-    if (IsNameOf(names[i], i, slot)) return static_cast<int>(i);
+    if (name == spelling.name && CountsAt(spelling.where, column)) return spelling.slot;
   return -1;
 }
 
-bool NamesAKnownColumn(const std::vector<std::string>& names) {
-  for (const NamedColumn& column : kNamedColumns)
-    if (ColumnNamed(names, column.slot) >= 0) return true;
-  return false;
+// The slot each column of the header is named for, or -1.
+std::vector<int> SlotsNamed(const std::vector<std::string>& names) {
+  std::vector<int> slots;
+  for (std::size_t i = 0; i < names.size(); ++i) slots.push_back(SlotNamed(names[i], i));
+  return slots;
+}
+
+// The first column named for `slot`, in any spelling, or -1.
+int ColumnNamed(const std::vector<int>& slotsNamed, int slot) {
+  const auto it = std::find(slotsNamed.begin(), slotsNamed.end(), slot);
+  return it == slotsNamed.end() ? -1 : static_cast<int>(it - slotsNamed.begin());
 }
 
 bool IsAddressType(const linevalues::Value& value) {
@@ -107,8 +107,9 @@ ExportLayout ExportLayout::ByNames(const std::vector<std::string>& header, char 
   layout.separator_ = separator;
   layout.byName_ = true;
   layout.columnOf_.fill(-1);
+  const std::vector<int> slotsNamed = SlotsNamed(header);
   for (const NamedColumn& column : kNamedColumns)
-    layout.MapColumn(column.slot, ColumnNamed(header, column.slot));
+    layout.MapColumn(column.slot, ColumnNamed(slotsNamed, column.slot));
   layout.MakeSlotsOfColumns();
   return layout;
 }
@@ -136,12 +137,14 @@ ExportLayout ExportLayout::OfHeader(const std::string& header, bool dirServer) {
     return LaterOutlook(names, separator);
   if (columns < static_cast<std::size_t>(kFewestOutlook98Columns)) {
     ExportLayout layout = ByNames(names, separator);
-    layout.recognised_ = NamesAKnownColumn(names);
+    const std::vector<int> slotsNamed = SlotsNamed(names);
+    layout.recognised_ =
+        std::any_of(slotsNamed.begin(), slotsNamed.end(), [](int slot) { return slot >= 0; });
     return layout;
   }
   // Outlook 98 writes the address in the column the scan has always read it
   // from; a header without the name may be Outlook 98's in another language.
-  const int email = ColumnNamed(names, slots::kEmail);
+  const int email = ColumnNamed(SlotsNamed(names), slots::kEmail);
   const int email98 = dirServer ? slots::kEmail : slots::kEmail - 1;
   if (email >= 0 && email != email98) return ByNames(names, separator);
   return Outlook98(dirServer, separator);

@@ -40,7 +40,7 @@ class ExportLayout {
   char Separator() const { return separator_; }
   // Read by the names of the columns (a later Outlook's export too): then a
   // line holding no value at all is no contact, whatever its length.
-  bool ByName() const { return byName_; }
+  bool ReadsByNames() const { return byName_; }
   // False when the header is too short for Outlook 98's and names none of
   // the program's columns: no slot is read from it.
   bool Recognised() const { return recognised_; }

@@ -4,7 +4,7 @@
 
 bool ScanContactLine(std::string& line, fieldtyp& record, const ExportLayout& layout) {
   bool damaged = false;
-  const bool trim = layout.ByName();
+  const bool trim = layout.ReadsByNames();
   const std::size_t consumed = linevalues::ReadValues(
       line, layout.Separator(), layout.ColumnsRead(),
       [&](std::size_t column, linevalues::Value value) {
@@ -18,13 +18,7 @@ bool ScanContactLine(std::string& line, fieldtyp& record, const ExportLayout& la
   return damaged;
 }
 
-bool ScanContactLine(std::string& line, fieldtyp& record, bool dirServer) {
-  static const ExportLayout withColumn = ExportLayout::Outlook98(true);
-  static const ExportLayout without = ExportLayout::Outlook98(false);
-  return ScanContactLine(line, record, dirServer ? withColumn : without);
-}
-
-bool HoldsAValue(const std::string& line, char separator) {
+bool HoldsAnyText(const std::string& line, char separator) {
   bool holds = false;
   linevalues::ReadValues(line, separator,
                          [&](std::size_t, const linevalues::Value& value) { holds |= !value.Blank(); });

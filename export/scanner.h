@@ -17,9 +17,6 @@
 // quoted value is still open at the line's end.
 bool ScanContactLine(std::string& line, fieldtyp& record, const ExportLayout& layout);
 
-// The same with Outlook 98's layout, values separated by commas.
-bool ScanContactLine(std::string& line, fieldtyp& record, bool dirServer);
-
 // Whether the line holds any value that is not empty, or spaces and tabs
 // alone.
-bool HoldsAValue(const std::string& line, char separator);
+bool HoldsAnyText(const std::string& line, char separator);

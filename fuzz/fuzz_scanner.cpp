@@ -6,11 +6,12 @@
 // Checks: every filled slot comes from the line (with every quote doubled it
 // occurs there, or it is the line's text run together); what is handed back
 // is a suffix of the line; slots 76 to 86 stay empty, and slot 55 is filled
-// only with the flag. With Outlook 98's layout, the result and whether the
-// line is damaged equal those of a plain character-by-character CSV
-// reading; and a line whose values are all quoted and well formed, read
-// with commas, gives exactly the slots of the plain scanner that knew only
-// quoted values.
+// only with the flag. With any layout, the header's as well as Outlook 98's,
+// the result and whether the line is damaged equal those of a plain
+// character-by-character CSV reading, each value in the slot of its column;
+// and with Outlook 98's layout a line whose values are all quoted and well
+// formed, read with commas, gives exactly the slots of the plain scanner
+// that knew only quoted values.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -174,34 +175,41 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (value.empty()) continue;
     Require(layout.ColumnOf(slot) >= 0);
     Require(slot <= 75);
-    Require(slot != 55 || dirServer || layout.ByName());
+    Require(slot != 55 || dirServer || layout.ReadsByNames());
     Require(line.find(value) != std::string::npos ||
             line.find(Doubled(value)) != std::string::npos ||
             WithoutQuotes(line).find(WithoutQuotes(value)) != std::string::npos);
   }
   Require(rest.size() <= line.size());
   Require(line.compare(line.size() - rest.size(), rest.size(), rest) == 0);
-  if (fromHeader) return 0;
 
-  // Against the plain CSV reading, slots without a value keeping theirs.
+  // Against the plain CSV reading, each value in the slot of its column,
+  // slots without a value keeping theirs; read by names, a bare value
+  // without the spaces at its ends.
   fieldtyp got, expected;
   Fill(got);
   Fill(expected);
   std::string gotRest = line;
   const bool damaged = GuardedScan(gotRest, got, layout);
   std::size_t consumed = 0;
-  const std::vector<PlainValue> values = PlainCsv(line, separator, dirServer ? 76 : 75, consumed);
+  const std::vector<PlainValue> values = PlainCsv(line, layout.Separator(), layout.ColumnsRead(), consumed);
   bool allQuoted = line.empty() || line[0] == '"';
   bool anyDamaged = false;
   for (std::size_t column = 0; column < values.size(); ++column) {
-    const int slot = static_cast<int>(column) + (!dirServer && column >= 55 ? 1 : 0);
-    if (!values[column].text.empty()) expected[slot] = values[column].text;
+    std::string text = values[column].text;
+    if (layout.ReadsByNames() && !values[column].quoted) {
+      text.erase(0, text.find_first_not_of(' ') == std::string::npos ? text.size() : text.find_first_not_of(' '));
+      text.erase(text.find_last_not_of(' ') + 1);
+    }
+    const int slot = layout.SlotOf(column);
+    if (slot >= 0 && !text.empty()) expected[static_cast<std::size_t>(slot)] = text;
     allQuoted &= !values[column].damaged && (values[column].quoted || values[column].text.empty());
     anyDamaged |= values[column].damaged;
   }
   Require(got == expected);
   Require(damaged == anyDamaged);
   Require(gotRest == line.substr(consumed));
+  if (fromHeader) return 0;
 
   // A line of well-formed quoted values gives the slots it always gave.
   if (separator == ',' && allQuoted) {

@@ -102,6 +102,16 @@ void ByteFile::Flush() {
   fill_ = 0;
 }
 
+void ByteFile::Rewind() {
+  if (mode_ != Mode::kReading) {
+    SetIOResult(kIOFileNotOpen);
+    return;
+  }
+  pos_ = len_ = 0;
+  int error = 0;
+  if (!failed_ && !os::SeekToStart(handle_, error)) Fail(error);
+}
+
 void ByteFile::Close() {
   if (!IsOpen()) {
     SetIOResult(kIOFileNotOpen);

@@ -27,6 +27,9 @@ class ByteFile {
   // Creates the disk file anew for writing, replacing one that exists.
   void Rewrite(const std::string& path);
   void Close();
+  // Reads the file open for reading again from its start. A read that
+  // failed stays failed.
+  void Rewind();
 
   bool IsOpen() const { return handle_ != os::kNoHandle; }
   // True once this file has failed a read or write since it was opened.

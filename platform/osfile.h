@@ -31,6 +31,8 @@ Handle CreateForWriting(const std::string& path, int& error);
 long Read(Handle h, void* buffer, std::size_t size, int& error);
 bool WriteAll(Handle h, const void* data, std::size_t size, int& error);
 bool Close(Handle h, int& error);
+// Moves the read position of a file open for reading back to its start.
+bool SeekToStart(Handle h, int& error);
 
 // True when both paths name one existing file (the same volume and file
 // index), however they are spelled.

@@ -103,6 +103,12 @@ bool Close(Handle h, int& error) {
   return false;
 }
 
+bool SeekToStart(Handle h, int& error) {
+  if (::lseek(static_cast<int>(h), 0, SEEK_SET) == 0) return true;
+  error = CodeOf(errno);
+  return false;
+}
+
 bool SameFile(const std::string& a, const std::string& b) {
   struct stat sa, sb;
   if (::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0) return false;

@@ -161,6 +161,13 @@ bool Close(Handle h, int& error) {
   return false;
 }
 
+bool SeekToStart(Handle h, int& error) {
+  LARGE_INTEGER start{};
+  if (SetFilePointerEx(ToWin(h), start, nullptr, FILE_BEGIN)) return true;
+  error = LastCode();
+  return false;
+}
+
 bool SameFile(const std::string& a, const std::string& b) {
   auto identify = [](const std::string& path, BY_HANDLE_FILE_INFORMATION& info) {
     std::wstring wide;

@@ -24,6 +24,11 @@ class TextFile {
     ended_ = false;
   }
   void Close() { file_.Close(); }
+  // Reads the text again from its first line; a failed read stays failed.
+  void Rewind() {
+    file_.Rewind();
+    ended_ = file_.Failed();
+  }
   bool IsOpen() const { return file_.IsOpen(); }
 
   // Reads the next line and moves past its line end; an empty line at the

@@ -3,7 +3,10 @@
 
     failed_tests.py REPORT          one line per failed test: "unstarted NAME"
                                     for a program that never started (no
-                                    output at all, gone within a second),
+                                    output at all, not even the test
+                                    runner's first line, and gone within
+                                    seconds: a loaded machine starts Wine
+                                    slowly),
                                     "failed NAME" for any other failure
     failed_tests.py --regex NAMES   an anchored ctest -R pattern for the
                                     names on standard input, one a line
@@ -11,7 +14,7 @@
 import sys
 import xml.etree.ElementTree as ET
 
-STARTUP_SECONDS = 1.0
+STARTUP_SECONDS = 10.0
 
 
 def sort_failures(report):

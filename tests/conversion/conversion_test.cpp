@@ -262,13 +262,15 @@ TEST_F(Conversion, EveryKindOfExportPostsTheValuesOfItsNamedColumns) {
   for (const ExportKind& kind : ExportKinds()) {
     SCOPED_TRACE(kind.name);
     std::string name = "kind" + std::to_string(++kindNumber) + ".csv";
+    // The book holds the entries of the kinds before; this run adds its own.
+    const std::size_t before = h.StoreNow().EntriesOf("from Outlook").size();
     RunOutcome run = h.Convert(WriteExport(MakeExport(kind.shape, contacts), name));
     EXPECT_TRUE(run.boxes.empty());
     EXPECT_EQ(run.finalCaption, usertext::kDone);
     std::vector<StoredEntry> entries =
         h.StoreNow(kind.shape.utf8 ? StoreTexts::Utf8 : StoreTexts::Ansi).EntriesOf("from Outlook");
-    ASSERT_GE(entries.size(), contacts.size());
-    entries.erase(entries.begin(), entries.end() - static_cast<std::ptrdiff_t>(contacts.size()));
+    ASSERT_EQ(entries.size(), before + contacts.size());
+    entries.erase(entries.begin(), entries.begin() + static_cast<std::ptrdiff_t>(before));
     for (std::size_t i = 0; i < contacts.size(); ++i) {
       SCOPED_TRACE("contact " + std::to_string(i + 1));
       const ExpectedEntry want = EntryOf(contacts[i], kind.shape);

@@ -78,6 +78,32 @@ TEST(TextFile, ReadsLinesByTheLineRules) {
   }
 }
 
+// The import loop reads a file ahead, then again from its first line.
+TEST(TextFile, ReadsAgainFromTheStartAfterARewind) {
+  const std::string path = TempPath("rewind.csv");
+  // More than a buffer, so that the rewind drops what is buffered.
+  const std::string tail(platform::ByteFile::kBufferSize + 10, 'x');
+  WriteFile(path, "header\r\nfirst\n" + tail + "\r\nlast");
+  platform::IOResult();
+  platform::TextFile text;
+  text.Reset(path);
+  std::string line;
+  while (!text.Eof()) text.ReadLine(line);
+  EXPECT_EQ(line, "last");
+  text.Rewind();
+  text.ReadLine(line);
+  EXPECT_EQ(line, "header");
+  text.ReadLine(line);
+  EXPECT_EQ(line, "first");
+  text.ReadLine(line);
+  EXPECT_EQ(line, tail);
+  text.Close();
+  EXPECT_EQ(platform::IOResult(), 0);
+  // A file not open for reading says so, as any read of it does.
+  text.Rewind();
+  EXPECT_NE(platform::IOResult(), 0);
+}
+
 TEST(TextFile, LinesHaveNoLengthLimit) {
   std::string longLine(3 * platform::ByteFile::kBufferSize + 17, 'x');
   // The CR LF pair straddles a buffer boundary; an LF alone ends the last.

@@ -101,7 +101,7 @@ TEST(Reading, Outlook98ByPositionAndByNamesAgree) {
     const std::string header = HeaderOf(shape);
     const ExportLayout byPosition = ExportLayout::OfHeader(header, dirServer);
     const ExportLayout byNames = ExportLayout::ByNames(HeaderNames(header, ','), ',');
-    EXPECT_FALSE(byPosition.ByName());
+    EXPECT_FALSE(byPosition.ReadsByNames());
     for (const Contact& contact : SampleContacts()) {
       std::string bytes = MakeExport(shape, {contact});
       std::string line = bytes.substr(header.size() + 2, bytes.size() - header.size() - 4);
@@ -185,7 +185,7 @@ TEST(Layout, FromTheHeaderLine) {
     SCOPED_TRACE(c.name);
     ExportLayout layout = ExportLayout::OfHeader(c.header, c.dirServer);
     EXPECT_TRUE(layout.Recognised());
-    EXPECT_EQ(layout.ByName(), c.byName);
+    EXPECT_EQ(layout.ReadsByNames(), c.byName);
     EXPECT_EQ(layout.ColumnOf(56), c.emailColumn);
     EXPECT_EQ(layout.ColumnOf(0), c.titleColumn);
     EXPECT_EQ(layout.ColumnOf(7), c.jobTitleColumn);
@@ -211,7 +211,7 @@ TEST(Layout, AShortHeaderOfUnknownNamesIsNotRecognised) {
   for (int i = 0; i < 75; ++i) translated.push_back("Spalte " + std::to_string(i));
   const ExportLayout o98 = ExportLayout::OfHeader(HeaderOf(Shape(translated)), false);
   EXPECT_TRUE(o98.Recognised());
-  EXPECT_FALSE(o98.ByName());
+  EXPECT_FALSE(o98.ReadsByNames());
   EXPECT_EQ(o98.ColumnOf(56), 55);
 }
 
@@ -264,7 +264,7 @@ TEST(Layout, LaterOutlookInAnyLanguage) {
     SCOPED_TRACE(c.name);
     ExportLayout layout = ExportLayout::OfHeader(c.header, false);
     EXPECT_TRUE(layout.Recognised());
-    EXPECT_TRUE(layout.ByName());
+    EXPECT_TRUE(layout.ReadsByNames());
     EXPECT_EQ(layout.AwaitsContactLines(), c.awaits);
     EXPECT_EQ(layout.ColumnOf(8), c.street);
     EXPECT_EQ(layout.ColumnOf(31), c.phone);

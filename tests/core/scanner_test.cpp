@@ -13,6 +13,12 @@ namespace {
 
 using Slots = std::map<int, std::string>;
 
+// A line of Outlook 98's own export: values separated by commas, with or
+// without the directory server column.
+bool ScanContactLine(std::string& line, fieldtyp& record, bool dirServer) {
+  return ScanContactLine(line, record, ExportLayout::Outlook98(dirServer));
+}
+
 // Scans the line into an emptied record; `line` is left as the scanner left it.
 fieldtyp Scan(std::string& line, bool dirServer) {
   fieldtyp record;

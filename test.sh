@@ -111,7 +111,7 @@ stage32() {
       stage "$heading (under qemu-i386 user-mode emulation)"
       if ! run_emulated32 "$0" "$name" "${EXTRA[@]}"; then
         status=1
-        printf '   the stage failed under emulation; its output is above, the log in %s\n' "$LOGS/ctest-$name.log"
+        printf '   the stage did not pass under emulation: the reason is above\n'
       fi ;;
     *)
       stage "$heading: built, not run ($NOT_RUN32)" ;;

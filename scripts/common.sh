@@ -277,6 +277,15 @@ ensure_display() {
   fail "no free display number for Xvfb"
 }
 
+# The Wine server, detached from our output, and ready when this returns (it
+# answers once its socket is made). Debian's Wine gives each server a folder
+# of its own under /tmp and names it in the prefix: a server started while
+# another one starts would take a folder of its own too, be forgotten, and
+# run for ever.
+start_wineserver() {
+  setsid -w wineserver -p </dev/null >/dev/null 2>&1 || true
+}
+
 # The Wine server is started once, detached from our output, and kept alive
 # between test programs (a cold start costs seconds per program). Wine's own
 # programs are started in their 64-bit build: the 32-bit one costs more
@@ -286,7 +295,7 @@ start_wine() {
   mkdir -p "$WINEPREFIX"
   local new=0
   [ -f "$WINEPREFIX/system.reg" ] || new=1
-  (setsid wineserver -p </dev/null >/dev/null 2>&1 &)
+  start_wineserver
   setsid "$WINE64" wineboot -u </dev/null >"$LOGS/wineboot.log" 2>&1 || true
   # In the first Wine session of a new prefix no activation starts a
   # registered local server; every later session does. One restart of the
@@ -294,7 +303,7 @@ start_wine() {
   if [ $new = 1 ]; then
     wineserver -k >/dev/null 2>&1 || true
     wineserver -w >/dev/null 2>&1 || true
-    (setsid wineserver -p </dev/null >/dev/null 2>&1 &)
+    start_wineserver
     setsid "$WINE64" wineboot </dev/null >>"$LOGS/wineboot.log" 2>&1 || true
   fi
   # Debian's Wine does not look in its own font folder. A copy in the prefix

@@ -3,8 +3,8 @@
 # run_emulated32 (common.sh) makes. Gives the namespace a binfmt_misc of its
 # own (Linux 6.7 and later allow it in a user namespace) in which i386 ELF
 # programs, Wine's 32-bit loader among them, start under QEMU_I386; the
-# machine's own binfmt_misc is left as it is. Then runs COMMAND with
-# CARDFERRY_EMULATED_32BIT=1, which gives it the emulation's own Wine prefix.
+# machine's own binfmt_misc is left as it is. Then runs COMMAND; when it ends,
+# so does the namespace, and with it every process still in it.
 set -euo pipefail
 fail() { printf '!! %s\n' "$*" >&2; exit 1; }
 
@@ -18,12 +18,8 @@ mask='\xff\xff\xff\xff\xff\xfe\xfe\xfc\xff\xff\xff\xff\xff\xff\xff\xff\xfe\xff\x
 printf ':qemu-i386:M::%s:%s:%s:FPC' "$magic" "$mask" "$QEMU_I386" >/proc/sys/fs/binfmt_misc/register \
   || fail "could not register qemu-i386 in the namespace's binfmt_misc"
 
-# Wine's servers meet their programs through sockets under /tmp/.wine-UID: a
-# folder of the namespace's own, so no Wine program here reaches a Wine
-# server outside, nor the reverse.
-sockets=/tmp/.wine-$(id -u)
-mkdir -p -m 700 "$sockets"
-mount -t tmpfs -o mode=700 tmpfs "$sockets" || fail "could not give Wine's sockets a folder of their own"
-
+# CARDFERRY_EMULATED_32BIT=1 gives COMMAND (through common.sh) the
+# emulation's own Wine prefix, and so a Wine server of its own: no Wine
+# program here reaches a server outside, nor the reverse.
 export CARDFERRY_EMULATED_32BIT=1
 "$@"

@@ -151,7 +151,8 @@ ensure_qemu_i386() {
   rm -rf "$QEMU_DIR"
   mkdir -p "$apt/lists/partial" "$apt/cache/archives/partial" "$QEMU_DIR/deb"
   release=$(. /etc/os-release && printf '%s' "${VERSION_CODENAME:-}")
-  uri=$(apt-get indextargets --format '$(REPO_URI) $(RELEASE) $(TARGET_OF)' 2>/dev/null |
+  # From apt's sources alone: the machine's package lists may be gone.
+  uri=$(apt-get indextargets --no-release-info --format '$(REPO_URI) $(RELEASE) $(TARGET_OF)' 2>/dev/null |
         awk -v r="$release" '$2 == r && $3 == "deb" { print $1; exit }')
   if [ -z "$uri" ]; then
     QEMU_FAILED="no Debian mirror for '$release' in apt's sources to fetch qemu-i386 from"

@@ -104,8 +104,8 @@ stage32() {
   case $RUN32 in
     natively)
       stage "$heading (natively)"
-      # The first Wine session of the prefix is behind us: no restart needed.
-      [ "$INSIDE_EMULATION" = 1 ] || start_wine_once
+      # Run alone, the stage starts the shared prefix's Wine server itself.
+      start_wine_once
       run_tests "$name" win32 "$@" ;;
     emulated)
       stage "$heading (under qemu-i386 user-mode emulation)"

@@ -9,6 +9,11 @@
 # Stages: native-asan, native, native-fuzz, win64, win32 (in-process server),
 # demo (what ./run.sh shows without a display), win64-crossprocess,
 # win32-crossprocess (the 64-bit local server).
+#
+# The 32-bit stages run natively where the kernel runs 32-bit programs, else
+# under qemu-i386 user-mode emulation: this script is then run again for the
+# stage inside a namespace of its own (scripts/emulated32.sh). With
+# CARDFERRY_SKIP_32BIT=1 they are skipped, and say so.
 source "$(dirname "$0")/scripts/common.sh"
 
 ONLY=${1:-}
@@ -20,17 +25,28 @@ esac
 # The stage is run (with the ctest options given) when all are, or it is the one.
 wanted() { [ -z "$ONLY" ] || [ "$ONLY" = "$1" ]; }
 
-ensure_packages
-case $ONLY in
-  "") build_windows; build_native; build_fuzz ;;
-  native) configure_and_build native ;;
-  native-asan) configure_and_build native-asan -DCARDFERRY_SANITIZE=ON ;;
-  native-fuzz) build_fuzz ;;
-  *) build_windows ;;
-esac
+# Run again inside the emulation's namespace: the caller has installed and
+# built, said the stage's heading and keeps the display.
+INSIDE_EMULATION=$CARDFERRY_EMULATED_32BIT
+if [ "$INSIDE_EMULATION" = 0 ]; then
+  ensure_packages
+  case $ONLY in
+    "") build_windows; build_native; build_fuzz ;;
+    native) configure_and_build native ;;
+    native-asan) configure_and_build native-asan -DCARDFERRY_SANITIZE=ON ;;
+    native-fuzz) build_fuzz ;;
+    *) build_windows ;;
+  esac
+fi
 
 trap stop_wine EXIT
-case $ONLY in native*) ;; *) ensure_display private; start_wine ;; esac
+case $ONLY in
+  native* | win32 | win32-crossprocess) ;;
+  *) ensure_display private; start_wine ;;
+esac
+case $ONLY in
+  win32 | win32-crossprocess) [ "$INSIDE_EMULATION" = 1 ] || ensure_display private ;;
+esac
 
 # run_tests NAME TREE [ctest options...]: ctest's full output goes to a log;
 # shown here are each failing test with its output, and ctest's summary.
@@ -74,6 +90,60 @@ run_tests() {
 # The options given for one stage.
 EXTRA=("$@")
 
+# stage32 NAME HEADING [ctest options...]: a stage of the 32-bit programs, as
+# this machine runs them; its heading says which way. Under emulation this
+# script runs the stage again inside emulated32.sh's namespace, with a Wine
+# prefix and server of its own there.
+stage32() {
+  local name=$1 heading=$2; shift 2
+  wanted "$name" || return 0
+  if [ "${CARDFERRY_SKIP_32BIT:-0}" = 1 ]; then
+    stage "$heading: skipped on purpose (CARDFERRY_SKIP_32BIT=1)"
+    return 0
+  fi
+  case $RUN32 in
+    natively)
+      stage "$heading (natively)"
+      # Run alone, the stage starts the shared prefix's Wine server itself.
+      start_wine_once
+      run_tests "$name" win32 "$@" ;;
+    emulated)
+      stage "$heading (under qemu-i386 user-mode emulation)"
+      if ! run_emulated32 "$0" "$name" "${EXTRA[@]}"; then
+        status=1
+        printf '   the stage did not pass under emulation: the reason is above\n'
+      fi ;;
+    *)
+      stage "$heading: built, not run ($NOT_RUN32)" ;;
+  esac
+}
+
+# The Wine server of the shared prefix, for the natively run 32-bit stages
+# when they are run alone.
+WINE_STARTED=0
+start_wine_once() {
+  [ $WINE_STARTED = 1 ] || start_wine
+  WINE_STARTED=1
+}
+case $ONLY in native* | win32 | win32-crossprocess) ;; *) WINE_STARTED=1 ;; esac
+
+# Inside the emulation's namespace: the one 32-bit stage asked for, in the
+# emulation's own prefix (a new one for the local server, as a user's first
+# conversion would find it).
+if [ "$INSIDE_EMULATION" = 1 ]; then
+  case $ONLY in
+    win32)
+      start_wine >/dev/null
+      run_tests win32 win32 --timeout 300 -LE crossprocess ;;
+    win32-crossprocess)
+      new_wine_prefix >/dev/null
+      export STANDIN_LOCAL_SERVER=$BUILD/win64/standin/postvane-standin-server.exe
+      run_tests win32-crossprocess win32 --timeout 300 -L crossprocess ;;
+    *) fail "only the 32-bit stages run inside the emulation, not '$ONLY'" ;;
+  esac
+  exit $status
+fi
+
 wanted native-asan && stage "tests: native core under AddressSanitizer and UBSan"
 run_tests native-asan native-asan -j "$JOBS"
 wanted native && stage "tests: native core"
@@ -85,14 +155,8 @@ if wanted win64; then
   stage "tests: 64-bit Windows programs under Wine, in-process server"
   run_tests win64 win64 --timeout 300 -LE crossprocess
 fi
-if wanted win32; then
-  if [ "$RUNS_32BIT" = 1 ]; then
-    stage "tests: 32-bit Windows programs under Wine, in-process server"
-    run_tests win32 win32 --timeout 300 -LE crossprocess
-  else
-    stage "tests: 32-bit Windows programs: built, not run (this kernel runs no 32-bit programs)"
-  fi
-fi
+stage32 win32 "tests: 32-bit Windows programs under Wine, in-process server" \
+  --timeout 300 -LE crossprocess
 
 # ./run.sh's demo, as a user without a display starts it: the bundled
 # sample export through the window, every contact of it in the book.
@@ -111,19 +175,18 @@ fi
 
 # Both programs against the 64-bit local server: the usual deployment of
 # either on 64-bit Windows. They start from a new prefix, as a user's first
-# conversion would, the 32-bit program first where it runs.
+# conversion would, the 32-bit program first. Under emulation the 32-bit
+# program's prefix is a new one of its own.
 if wanted win64-crossprocess || wanted win32-crossprocess; then
-  new_wine_prefix
   export STANDIN_LOCAL_SERVER=$BUILD/win64/standin/postvane-standin-server.exe
-  if wanted win32-crossprocess; then
-    if [ "$RUNS_32BIT" = 1 ]; then
-      stage "tests: 32-bit Cardferry.exe, 64-bit local server"
-      run_tests win32-crossprocess win32 --timeout 300 -L crossprocess
-    else
-      stage "tests: 32-bit Cardferry.exe, 64-bit local server: built, not run (this kernel runs no 32-bit programs)"
-    fi
+  heading32="tests: 32-bit Cardferry.exe, 64-bit local server"
+  if [ "$RUN32" = natively ]; then
+    new_wine_prefix
+    WINE_STARTED=1
   fi
+  stage32 win32-crossprocess "$heading32" --timeout 300 -L crossprocess
   if wanted win64-crossprocess; then
+    [ "$RUN32" = natively ] || new_wine_prefix
     stage "tests: 64-bit Cardferry.exe, 64-bit local server"
     run_tests win64-crossprocess win64 --timeout 300 -L crossprocess
   fi

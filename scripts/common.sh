@@ -13,7 +13,16 @@ export WINEDEBUG=-all
 # One 64-bit prefix for both builds: it holds the registry's 64-bit and
 # 32-bit views. With Wine's 32-bit half installed, "wine" starts Wine's own
 # programs (regsvr32, reg) in their 32-bit build; WINE64 starts the 64-bit ones.
-export WINEPREFIX=$BUILD/win64/wineprefix
+# The 32-bit programs run under emulation (emulated32.sh) have a prefix and
+# a Wine server of their own, inside the emulation's namespace.
+SHARED_WINEPREFIX=$BUILD/win64/wineprefix
+EMULATED_WINEPREFIX=$BUILD/win32/wineprefix
+export CARDFERRY_EMULATED_32BIT=${CARDFERRY_EMULATED_32BIT:-0}
+if [ "$CARDFERRY_EMULATED_32BIT" = 1 ]; then
+  export WINEPREFIX=$EMULATED_WINEPREFIX
+else
+  export WINEPREFIX=$SHARED_WINEPREFIX
+fi
 WINE64=/usr/lib/wine/wine64
 # No Mono or Gecko installer dialogs in a new prefix.
 export WINEDLLOVERRIDES="mscoree=;mshtml="
@@ -33,7 +42,7 @@ logged() {
 
 PACKAGES=(cmake ninja-build g++ clang libclang-rt-14-dev googletest python3
           mingw-w64 g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
-          wine wine64 fonts-wine xvfb x11-utils imagemagick strace)
+          wine wine64 fonts-wine xvfb x11-utils imagemagick strace file)
 
 # Wine's 32-bit half, for the 32-bit programs: from Debian's i386 architecture.
 I386_PACKAGES=(wine32:i386)
@@ -61,16 +70,26 @@ ensure_packages() {
 # Some virtual machines' kernels run 64-bit programs only, Wine's 32-bit
 # loader among them (exec fails with "Exec format error"). There Wine runs
 # through its 64-bit loader alone: a `wine` of our own comes first on PATH,
-# and a `wine-stable` for Debian's tool wrappers (winepath), the 32-bit
-# build is built but not run, and RUNS_32BIT says so. Chosen when this file
-# is sourced, for every script, and again once ensure_packages has
-# installed Wine; said once.
+# and a `wine-stable` for Debian's tool wrappers (winepath). The 32-bit
+# programs then run under qemu-i386's user-mode emulation, in a namespace of
+# their own (emulated32.sh), where the kernel lets one have its own
+# binfmt_misc (6.7 and later); on an older kernel they are built, not run.
+#
+# RUNS_32BIT: Wine's 32-bit loader runs here (natively, or inside that
+# namespace). RUN32: how the 32-bit programs run on this machine, "natively",
+# "emulated" or "none" (NOT_RUN32 then says why). Chosen when this file is
+# sourced, for every script, and again once ensure_packages has installed
+# Wine; said once.
 export RUNS_32BIT=${RUNS_32BIT:-1}
+RUN32=natively
+NOT_RUN32=
 WINE_SHIMS=$BUILD/wine64-only
 choose_wine_loader() {
   [ -x "$WINE64" ] || return 0  # no Wine yet
   if /usr/lib/wine/wine --version >/dev/null 2>&1; then
     RUNS_32BIT=1
+    RUN32=natively
+    [ "$CARDFERRY_EMULATED_32BIT" = 1 ] && RUN32=emulated
     case ":$PATH:" in
       *":$WINE_SHIMS:"*) PATH=$(printf '%s' ":$PATH:" | sed "s#:$WINE_SHIMS:#:#; s#^:##; s#:\$##")
         unset WINELOADER ;;
@@ -78,6 +97,12 @@ choose_wine_loader() {
     return 0
   fi
   RUNS_32BIT=0
+  if kernel_at_least 6 7; then
+    RUN32=emulated
+  else
+    RUN32=none
+    NOT_RUN32="this kernel runs no 32-bit programs, and before Linux 6.7 a namespace of ours cannot have a binfmt_misc of its own to emulate them"
+  fi
   case ":$PATH:" in *":$WINE_SHIMS:"*) return 0 ;; esac
   mkdir -p "$WINE_SHIMS"
   local shim
@@ -86,7 +111,94 @@ choose_wine_loader() {
     chmod +x "$WINE_SHIMS/$shim"
   done
   export WINELOADER=$WINE64 PATH=$WINE_SHIMS:$PATH
-  stage "wine: this kernel runs no 32-bit programs; the 64-bit programs alone are run"
+  if [ $RUN32 = emulated ]; then
+    stage "wine: this kernel runs no 32-bit programs; the 32-bit programs run under qemu-i386 user-mode emulation"
+  else
+    stage "wine: this kernel runs no 32-bit programs; the 64-bit programs alone are run"
+  fi
+}
+
+# kernel_at_least MAJOR MINOR
+kernel_at_least() {
+  local major minor
+  IFS=. read -r major minor _ < <(uname -r)
+  minor=${minor%%[!0-9]*}
+  [ "$major" -gt "$1" ] || { [ "$major" -eq "$1" ] && [ "${minor:-0}" -ge "$2" ]; }
+}
+
+# The program `wine` names when our shims are not on PATH: Debian's, which
+# starts a 32-bit program through Wine's 32-bit loader.
+system_wine() {
+  local w
+  for w in $(type -a -P wine); do
+    [ "$w" = "$WINE_SHIMS/wine" ] || { printf '%s\n' "$w"; return 0; }
+  done
+  return 1
+}
+
+# A static qemu-i386 for the 32-bit programs where the kernel runs none:
+# Debian unstable's (bookworm's 7.2 is too slow for Wine's 32-bit half, whose
+# regsvr32 spins under it). Fetched once into the build tree through a sources
+# list of our own, against this machine's Debian mirror, and unpacked there,
+# never installed: installing it would register it in the machine's own
+# binfmt_misc. On failure QEMU_FAILED says why.
+QEMU_DIR=$BUILD/qemu-i386
+QEMU_I386=$QEMU_DIR/qemu-i386
+QEMU_FAILED=
+ensure_qemu_i386() {
+  [ -x "$QEMU_I386" ] && return 0
+  local apt=$QEMU_DIR/apt log=$LOGS/qemu-i386.log release uri candidate
+  rm -rf "$QEMU_DIR"
+  mkdir -p "$apt/lists/partial" "$apt/cache/archives/partial" "$QEMU_DIR/deb"
+  release=$(. /etc/os-release && printf '%s' "${VERSION_CODENAME:-}")
+  # From apt's sources alone: the machine's package lists may be gone.
+  uri=$(apt-get indextargets --no-release-info --format '$(REPO_URI) $(RELEASE) $(TARGET_OF)' 2>/dev/null |
+        awk -v r="$release" '$2 == r && $3 == "deb" { print $1; exit }')
+  if [ -z "$uri" ]; then
+    QEMU_FAILED="no Debian mirror for '$release' in apt's sources to fetch qemu-i386 from"
+    return 1
+  fi
+  printf 'Types: deb\nURIs: %s\nSuites: sid\nComponents: main\nSigned-By: %s\n' \
+    "$uri" /usr/share/keyrings/debian-archive-keyring.gpg >"$apt/sid.sources"
+  # Unstable's Release file is never valid for long.
+  local opts=(-q -o Dir::Etc::SourceList="$apt/sid.sources" -o Dir::Etc::SourceParts=/dev/null
+              -o Dir::State::Lists="$apt/lists" -o Dir::Cache="$apt/cache"
+              -o APT::Architectures="$(dpkg --print-architecture)" -o Acquire::Languages=none
+              -o Acquire::Check-Valid-Until=false -o APT::Sandbox::User=root)
+  if ! { apt-get "${opts[@]}" update &&
+         (cd "$QEMU_DIR/deb" && apt-get "${opts[@]}" download qemu-user) &&
+         dpkg -x "$QEMU_DIR"/deb/qemu-user_*.deb "$QEMU_DIR/unpacked"; } >"$log" 2>&1; then
+    QEMU_FAILED="could not fetch Debian unstable's qemu-user (see $log)"
+    rm -rf "$QEMU_DIR"
+    return 1
+  fi
+  # The static build has been named either way.
+  for candidate in "$QEMU_DIR"/unpacked/usr/bin/qemu-i386-static "$QEMU_DIR"/unpacked/usr/bin/qemu-i386; do
+    if [ -f "$candidate" ] && file -L "$candidate" | grep -Eq 'statically linked|static-pie linked'; then
+      cp "$candidate" "$QEMU_I386.new" && mv "$QEMU_I386.new" "$QEMU_I386"
+      break
+    fi
+  done
+  dpkg-deb -f "$QEMU_DIR"/deb/qemu-user_*.deb Version >"$QEMU_DIR/version" 2>/dev/null || true
+  rm -rf "$apt" "$QEMU_DIR/deb" "$QEMU_DIR/unpacked"
+  if [ ! -x "$QEMU_I386" ]; then
+    QEMU_FAILED="Debian unstable's qemu-user holds no static qemu-i386"
+    return 1
+  fi
+  stage "qemu: qemu-i386 $(cat "$QEMU_DIR/version") from Debian unstable, in $QEMU_I386"
+}
+
+# run_emulated32 COMMAND...: COMMAND in a user, mount and PID namespace of
+# its own where i386 programs run under qemu-i386 (emulated32.sh); every
+# process started there, Wine's server and services too, ends with it. On a
+# failure to set it up, says why on standard error.
+run_emulated32() {
+  if ! ensure_qemu_i386; then
+    printf '!! %s\n' "$QEMU_FAILED" >&2
+    return 1
+  fi
+  QEMU_I386=$QEMU_I386 unshare --user --map-root-user --mount --pid --fork --mount-proc --kill-child \
+    "$ROOT/scripts/emulated32.sh" "$@"
 }
 
 # configure_and_build NAME [cmake options...]
@@ -97,13 +209,17 @@ configure_and_build() {
   logged "build-$name" cmake --build "$BUILD/$name" -j "$JOBS"
 }
 
+# The 32-bit tree's tests run in the emulation's prefix where they are
+# emulated, through Debian's own `wine` (inside the namespace it runs 32-bit
+# programs).
 build_windows() {
-  local wine
+  local wine prefix32=$SHARED_WINEPREFIX
   wine=$(command -v wine)
+  [ "$RUN32" = emulated ] && prefix32=$EMULATED_WINEPREFIX
   configure_and_build win64 -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-x86_64.cmake" \
-    -DCARDFERRY_WINEPREFIX="$WINEPREFIX" -DWINE_PROGRAM="$wine"
+    -DCARDFERRY_WINEPREFIX="$SHARED_WINEPREFIX" -DWINE_PROGRAM="$wine"
   configure_and_build win32 -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-i686.cmake" \
-    -DCARDFERRY_WINEPREFIX="$WINEPREFIX" -DWINE_PROGRAM="$wine"
+    -DCARDFERRY_WINEPREFIX="$prefix32" -DWINE_PROGRAM="$(system_wine || echo "$wine")"
 }
 
 build_native() {
@@ -162,23 +278,34 @@ ensure_display() {
   fail "no free display number for Xvfb"
 }
 
+# The Wine server, detached from our output, and ready when this returns (it
+# answers once its socket is made). Debian's Wine gives each server a folder
+# of its own under /tmp and names it in the prefix: a server started while
+# another one starts would take a folder of its own too, be forgotten, and
+# run for ever.
+start_wineserver() {
+  setsid -w wineserver -p </dev/null >/dev/null 2>&1 || true
+}
+
 # The Wine server is started once, detached from our output, and kept alive
-# between test programs (a cold start costs seconds per program).
+# between test programs (a cold start costs seconds per program). Wine's own
+# programs are started in their 64-bit build: the 32-bit one costs more
+# where 32-bit programs are emulated, and does nothing else here.
 start_wine() {
   stage "wine: prefix $WINEPREFIX"
   mkdir -p "$WINEPREFIX"
   local new=0
   [ -f "$WINEPREFIX/system.reg" ] || new=1
-  (setsid wineserver -p </dev/null >/dev/null 2>&1 &)
-  setsid wine wineboot -u </dev/null >"$LOGS/wineboot.log" 2>&1 || true
+  start_wineserver
+  setsid "$WINE64" wineboot -u </dev/null >"$LOGS/wineboot.log" 2>&1 || true
   # In the first Wine session of a new prefix no activation starts a
   # registered local server; every later session does. One restart of the
   # Wine server makes the first activation a plain one.
   if [ $new = 1 ]; then
     wineserver -k >/dev/null 2>&1 || true
     wineserver -w >/dev/null 2>&1 || true
-    (setsid wineserver -p </dev/null >/dev/null 2>&1 &)
-    setsid wine wineboot </dev/null >>"$LOGS/wineboot.log" 2>&1 || true
+    start_wineserver
+    setsid "$WINE64" wineboot </dev/null >>"$LOGS/wineboot.log" 2>&1 || true
   fi
   # Debian's Wine does not look in its own font folder. A copy in the prefix
   # gives the windows Wine's "MS Sans Serif", Tahoma and the title bar's
@@ -191,14 +318,14 @@ start_wine() {
   # for one at every window it shows, unless its windows are unmanaged.
   local managed=Y
   [ "$PRIVATE_DISPLAY" = 1 ] && managed=N
-  setsid wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d "$managed" /f \
+  setsid "$WINE64" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d "$managed" /f \
     </dev/null >"$LOGS/wine-reg.log" 2>&1 || true
   # Wine closes its desktop a second after the last program using it ends;
   # test programs would each wait for it to start again, and one starting
   # while it closes could not create its windows. The holder keeps it open.
   local holder=$BUILD/win64/tests/support/desktop-holder.exe
   if [ -f "$holder" ]; then
-    (setsid wine "$holder" </dev/null >/dev/null 2>&1 &)
+    (setsid "$WINE64" "$holder" </dev/null >/dev/null 2>&1 &)
   fi
   register_inproc_servers
 }
@@ -253,8 +380,11 @@ restart_wine() {
   start_wine
 }
 
+# The Wine server saves the registry as it ends: waited for, for a namespace
+# of the emulation ends every process left in it at once.
 stop_wine() {
   wineserver -k >/dev/null 2>&1 || true
+  wineserver -w >/dev/null 2>&1 || true
   if [ -n "$XVFB_PID" ]; then
     kill "$XVFB_PID" 2>/dev/null || true
     XVFB_PID=

@@ -35,7 +35,7 @@ void ConversionHarness::SetFaults(const std::string& rules) {
 LRESULT CALLBACK ConversionHarness::RecordCaption(HWND w, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR,
                                                   DWORD_PTR self) {
   if (msg == WM_SETTEXT && lp)
-    reinterpret_cast<ConversionHarness*>(self)->captions_.push_back(reinterpret_cast<const char*>(lp));
+    reinterpret_cast<ConversionHarness*>(self)->captions_.push_back(windowtest::SetTextOf(w, lp));
   return DefSubclassProc(w, msg, wp, lp);
 }
 

@@ -64,20 +64,8 @@ struct Step {
 };
 
 LRESULT CALLBACK RecordStep(HWND w, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR steps) {
-  if (msg == WM_SETTEXT && lp) {
-    // The subclass sees the message as the window procedure does: in
-    // Unicode once the window has a Unicode procedure.
-    std::string caption;
-    if (IsWindowUnicode(w)) {
-      char text[512] = {};
-      WideCharToMultiByte(CP_ACP, 0, reinterpret_cast<const wchar_t*>(lp), -1, text, sizeof text,
-                          nullptr, nullptr);
-      caption = text;
-    } else {
-      caption = reinterpret_cast<const char*>(lp);
-    }
-    reinterpret_cast<std::vector<Step>*>(steps)->push_back({caption, GetCursor()});
-  }
+  if (msg == WM_SETTEXT && lp)
+    reinterpret_cast<std::vector<Step>*>(steps)->push_back({windowtest::SetTextOf(w, lp), GetCursor()});
   return DefSubclassProc(w, msg, wp, lp);
 }
 

@@ -46,6 +46,17 @@ std::string WindowText(HWND hwnd) {
   return text;
 }
 
+std::string SetTextOf(HWND hwnd, LPARAM lp) {
+  if (!lp) return {};
+  if (!IsWindowUnicode(hwnd)) return reinterpret_cast<const char*>(lp);
+  const wchar_t* wide = reinterpret_cast<const wchar_t*>(lp);
+  int n = WideCharToMultiByte(CP_ACP, 0, wide, -1, nullptr, 0, nullptr, nullptr);
+  std::string text(static_cast<std::size_t>(n > 0 ? n : 1), '\0');
+  WideCharToMultiByte(CP_ACP, 0, wide, -1, &text[0], n, nullptr, nullptr);
+  text.resize(text.size() - 1);
+  return text;
+}
+
 RECT ClientRectOf(HWND form, HWND child) {
   RECT r;
   GetWindowRect(child, &r);

@@ -40,6 +40,9 @@ class MainWindow {
 };
 
 std::string WindowText(HWND hwnd);
+// The text a WM_SETTEXT carries, as a subclass of the window sees it: in
+// Unicode once the window has a Unicode procedure, else in the ANSI code page.
+std::string SetTextOf(HWND hwnd, LPARAM lp);
 // The window's rectangle relative to the form's client area.
 RECT ClientRectOf(HWND form, HWND child);
 

@@ -107,7 +107,7 @@ void TForm1::Button1Click(forms::TControl* /*Sender*/) {
     ~RunScope() {
       // A box is the last the run shows: what was queued after the user
       // answered it was made once the run was done, and stays queued.
-      if (!form.boxAnswered_) form.HoldQueuedInput();
+      if (!form.boxAnswered_) forms::Application->HoldQueuedInput(form);
       // A run that asks the window to close ends the program: what was held
       // has nowhere to go, and the close comes first, as if queued first.
       if (form.closeRequested_) {
@@ -140,13 +140,13 @@ void TForm1::SetBusy(Part part, bool busy) {
 // A box of the run is for news of the run: what was typed or clicked before
 // it is meant for the window, and waits for the run's end.
 void TForm1::ShowError(const std::string& message) {
-  HoldQueuedInput();
+  forms::Application->HoldQueuedInput(*this);
   forms::ShowErrorBox(message);
   boxAnswered_ = true;
 }
 
 void TForm1::ShowWarning(const std::string& message) {
-  HoldQueuedInput();
+  forms::Application->HoldQueuedInput(*this);
   forms::ShowWarningBox(message);
   boxAnswered_ = true;
 }

@@ -44,7 +44,7 @@ fi
 CONVERT_RUNS=$(( RUNS > 5 ? 5 : RUNS ))
 # Across processes a contact takes tens of milliseconds: three runs each.
 CROSS_RUNS=3
-TIME_RATIO=- CPU_RATIO=-
+TIME_RATIO=- CPU_RATIO=- CROSS_RATIO=-
 
 # -- Helpers ------------------------------------------------------------------
 
@@ -288,6 +288,22 @@ cross_process() {
     printf "   conversion %.3f s (%.3f ms a contact)   floor %.3f s (%.3f ms a contact)\n", c, c * 1000 / n, f, f * 1000 / n }'
   # Only wall time: the processor time of a process leaves out the server's.
   printf '   time against the floor: %s (median of the pairs %s)   for information\n' "$mr" "${r[*]}"
+  CROSS_RATIO=$mr
+}
+
+# -- 6. Round trips a contact across processes -----------------------------------
+
+# Across processes the calls that reach the server are the time: each is a
+# round trip to its process. bench/roundtrips.sh counts them from the
+# stand-in's journal (and the reference counting that crosses, from Wine's
+# trace) for the conversion and the floor, and starts Wine afresh, so that
+# its trace is of the counted programs alone.
+round_trips() {
+  stage "6. round trips a contact across processes, the conversion beside the floor"
+  stop_wine
+  wineserver -w >/dev/null 2>&1 || true
+  bash "$ROOT/bench/roundtrips.sh" | grep -v '^== ' || fail "bench/roundtrips.sh failed"
+  printf '   time against the floor across processes (5.): %s   for information\n' "$CROSS_RATIO"
 }
 
 # -- 3. The whole conversion against the floor, in instructions ----------------
@@ -322,4 +338,5 @@ copy_pass
 scan
 conversion
 cross_process
+round_trips
 conversion_instructions

@@ -23,7 +23,10 @@ TApplication theApplication;
 // and gives the activation back to the window that had it.
 void ShowModalBox(const std::string& text, const std::string& caption, UINT icon = MB_ICONERROR) {
   HWND active = GetActiveWindow();
-  MessageBoxA(nullptr, text.c_str(), caption.c_str(), MB_OK | icon | MB_TASKMODAL);
+  {
+    TApplication::NestedLoop box;
+    MessageBoxA(nullptr, text.c_str(), caption.c_str(), MB_OK | icon | MB_TASKMODAL);
+  }
   if (active && IsWindow(active) && IsWindowVisible(active)) {
     // Our windows were still disabled when the box went away, so the system
     // may have given the activation to another program's window.
@@ -169,6 +172,35 @@ void TApplication::PostReleaseOfPress(std::vector<HeldMessage>& held, std::size_
   }
 }
 
+// Posted messages and input are taken together, oldest first, as the queue
+// gives them.
+void TApplication::HoldQueuedInput(const TForm& form) {
+  HWND window = form.Handle();
+  if (!window) return;
+  HeldMessage held;
+  while (PeekMessageW(&held.msg, window, 0, 0,
+                      PM_REMOVE | PM_NOYIELD | PM_QS_INPUT | PM_QS_POSTMESSAGE)) {
+    if (held.msg.message == WM_QUIT) {  // not ours to hold: the loop must see it
+      PostQuitMessage(static_cast<int>(held.msg.wParam));
+      break;
+    }
+    GetKeyboardState(held.keys);
+    held_.push_back(held);
+  }
+  WakeForHeldInput();
+}
+
+// The loop delivers held input before it waits for the next message, but a
+// hold made while it waits (a click sent by another program runs inside
+// that wait) would otherwise wait for the next message the queue happens to
+// get, a move of the mouse, say. An empty message posted to the thread
+// wakes it; it reaches no window.
+void TApplication::WakeForHeldInput() {
+  if (!held_.empty()) PostThreadMessageW(GetCurrentThreadId(), WM_NULL, 0, 0);
+}
+
+TApplication::NestedLoop::~NestedLoop() { Application->WakeForHeldInput(); }
+
 // Each message as if it had just come from the queue: the keyboard as it
 // stood then, the keys to the control that has the focus now (a click held
 // before them may have moved it), and the characters a key makes handled
@@ -240,6 +272,7 @@ void TApplication::Run() {
 }
 
 void TApplication::ProcessMessages() {
+  NestedLoop loop;
   MSG msg;
   while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
     if (!Dispatch(msg)) {

@@ -242,7 +242,12 @@ bool TOpenDialog::Execute(HWND owner) {
   ofn.nMaxFile = static_cast<DWORD>(file.size());
   ofn.lpstrInitialDir = initialDir.empty() ? nullptr : initialDir.c_str();
   ofn.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_ENABLESIZING;
-  if (!GetOpenFileNameW(&ofn)) return false;
+  bool chosen;
+  {
+    TApplication::NestedLoop dialog;
+    chosen = GetOpenFileNameW(&ofn) != FALSE;
+  }
+  if (!chosen) return false;
   file.resize(std::wcslen(file.c_str()));
   FileNameUtf8 = platform::WideToUtf8(file);
   FileName = platform::WideToAnsi(file);

@@ -211,22 +211,6 @@ void TForm::Close() {
   if (handle_) PostMessageA(handle_, WM_CLOSE, 0, 0);
 }
 
-// Posted messages and input are taken together, oldest first, as the queue
-// gives them.
-void TForm::HoldQueuedInput() {
-  if (!handle_) return;
-  TApplication::HeldMessage held;
-  while (PeekMessageW(&held.msg, handle_, 0, 0,
-                      PM_REMOVE | PM_NOYIELD | PM_QS_INPUT | PM_QS_POSTMESSAGE)) {
-    if (held.msg.message == WM_QUIT) {  // not ours to hold: the loop must see it
-      PostQuitMessage(static_cast<int>(held.msg.wParam));
-      return;
-    }
-    GetKeyboardState(held.keys);
-    Application->held_.push_back(held);
-  }
-}
-
 TForm* TForm::FromHandle(HWND hwnd) {
   if (!hwnd) return nullptr;
   HWND root = GetAncestor(hwnd, GA_ROOT);

@@ -194,12 +194,6 @@ class TForm : public TControl {
   // the message loop. The window stays on the screen until then.
   void Close();
 
-  // Takes the keys and clicks queued for the window and its controls, and
-  // the messages posted to them, out of the queue, in order: input made
-  // while the thread was busy. A modal box shown next does not see them;
-  // the message loop delivers them once control is back in it.
-  void HoldQueuedInput();
-
   // Handles the keys a form handles before its controls: Tab, Shift+Tab and
   // the buttons' access keys. True when the message was used up.
   bool IsDialogKey(const MSG& msg);
@@ -258,7 +252,13 @@ class TApplication {
   // Handles the messages waiting, then returns; for work that must see the
   // window react without the message loop. Held input waits for the loop.
   void ProcessMessages();
-  // True while the message loop delivers input held by TForm::HoldQueuedInput.
+  // Takes the keys and clicks queued for the form and its controls, and the
+  // messages posted to them, out of the queue, in order: input made while
+  // the thread was busy. A modal box shown next does not see them; the
+  // message loop delivers them once control is back in it, and is woken for
+  // them, however it was left.
+  void HoldQueuedInput(const TForm& form);
+  // True while the message loop delivers held input.
   bool DeliveringHeldInput() const { return delivering_; }
   // Drops the input held and not yet delivered: for a window about to close.
   void ForgetHeldInput() { held_.clear(); }
@@ -276,6 +276,18 @@ class TApplication {
   // Releases COM if Initialize succeeded in initialising it.
   void Finalize();
 
+  // A message loop other than Run's, for as long as it lasts: a box's, a
+  // dialog's, ProcessMessages'. Such a loop takes the thread's messages, the
+  // message loop's wake-up among them; held input gets another wake-up when
+  // it ends.
+  class NestedLoop {
+   public:
+    NestedLoop() = default;
+    ~NestedLoop();
+    NestedLoop(const NestedLoop&) = delete;
+    NestedLoop& operator=(const NestedLoop&) = delete;
+  };
+
  private:
   friend class TForm;
   static LRESULT CALLBACK AppWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
@@ -288,6 +300,7 @@ class TApplication {
     BYTE keys[256];
   };
   void DeliverHeldInput();
+  void WakeForHeldInput();
   static void PostReleaseOfPress(std::vector<HeldMessage>& held, std::size_t pressAt);
   std::vector<HeldMessage> held_;
   bool delivering_ = false;

@@ -164,7 +164,9 @@ std::wstring BoxText(HWND box) {
   return text;
 }
 
-// A: one click, one run: what the user does while the run holds the window.
+// -- Clicks and keys while a run works --------------------------------------
+
+// One click, one run: what the user does while the run holds the window.
 // What would start a run is dropped at its end; everything else is
 // delivered after it.
 struct Impatience {
@@ -361,7 +363,67 @@ TEST(DoubleClick, OnConvertRunsOnce) {
   desk.Close();
 }
 
-// B: only files are read. A device, a pipe or a folder is refused at once,
+// A click that another program sends to Convert while the window waits for
+// input (BM_CLICK, as tools that drive windows send it) runs inside that
+// wait. Keys that come during the run, Tab back to the file name box and
+// typing, take effect as soon as the run has ended, with nothing more
+// coming: after its last caption, or after the box that ends it.
+//
+// Nothing else may bring them out: the box has painted its text before the
+// click, the pointer is out of the window's way, the focus is on Convert
+// (the click put it there), where no caret blinks, and the keys are posted,
+// for under Wine the last message of real input can stay queued past the run.
+struct SentClick {
+  const char* name;
+  const char* faults;  // beside the slow login
+  std::size_t boxes;
+};
+
+void PrintTo(const SentClick& c, std::ostream* os) { *os << c.name; }
+
+class StartedByASentClick : public ::testing::TestWithParam<SentClick> {};
+
+TEST_P(StartedByASentClick, TakesTheKeysOfItsTimeOnceItEnds) {
+  const SentClick& c = GetParam();
+  Desk desk(std::string("session.Login=delay:1500") + c.faults);
+  desk.WriteExport(ExportOf({Contact("Ann", "Lee"), Contact("Bob", "Lee")}));
+  SetCursorPos(0, 0);
+  ASSERT_NO_FATAL_FAILURE(desk.Start());
+  SetForegroundWindow(desk.form());
+  desk.Type(desk.ExportPath());
+  Sleep(500);  // the box has painted its new text
+  // Sent, not posted, and without waiting for the run: the keys come meanwhile.
+  ASSERT_TRUE(SendNotifyMessageW(desk.convert(), BM_CLICK, 0, 0));
+  ASSERT_TRUE(WaitFor([&] { return desk.RunBegun(); })) << "the run did not start";
+  Sleep(150);
+  // Keys go to the focus, Convert, whatever window they were meant for: from
+  // there past Open and the instructions round to the file name box, then
+  // to its end.
+  for (WPARAM key : {WPARAM(VK_TAB), WPARAM(VK_TAB), WPARAM(VK_TAB), WPARAM(VK_END), WPARAM('X'), WPARAM('1')})
+    PostKey(desk.box(), key);
+
+  ASSERT_TRUE(desk.WaitForCaption(usertext::kDone));
+  ASSERT_TRUE(desk.watcher().WaitForBoxes(c.boxes));
+  // Asked with a sent message, which the program answers inside its wait
+  // for input without leaving it.
+  const std::wstring typed = desk.ExportPath() + L"x1";
+  EXPECT_TRUE(WaitFor([&] { return BoxText(desk.box()) == typed; }, 5000))
+      << "the keys wait for more input: " << ::testing::PrintToString(BoxText(desk.box()));
+  EXPECT_EQ(desk.Logins(), 1);
+  EXPECT_EQ(desk.Entries().size(), 2u);
+  EXPECT_EQ(desk.watcher().Boxes().size(), c.boxes);
+  desk.Close();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, StartedByASentClick,
+    ::testing::Values(SentClick{"Quietly", "", 0},
+                      SentClick{"WithTheLossBox", ",fields.add:Department=error", 1}),
+    [](const ::testing::TestParamInfo<SentClick>& info) { return std::string(info.param.name); });
+
+// -- Devices, pipes and folders typed for the export ------------------------
+
+// Only files are read. A device, a pipe or a folder is refused at once,
 // before anything of the session; the program goes on.
 class NotAFile : public ::testing::TestWithParam<const wchar_t*> {};
 
@@ -387,7 +449,9 @@ INSTANTIATE_TEST_SUITE_P(Devices, NotAFile,
                                            L"\\\\?\\GLOBALROOT\\Device\\Null", L"\\??\\COM1",
                                            L"\\\\?\\pipe\\cardferry"));
 
-// C: what a run did not post as the export held it is said once, at its end,
+// -- The boxes of a run: what it lost, and keys pressed before them ---------
+
+// What a run did not post as the export held it is said once, at its end,
 // after the caption has come back, as a warning; a run that lost nothing
 // says nothing.
 struct Loss {
@@ -533,7 +597,9 @@ INSTANTIATE_TEST_SUITE_P(
                        usertext::kNoBook, false, true}),
     [](const ::testing::TestParamInfo<KeysBeforeABox>& info) { return std::string(info.param.name); });
 
-// D: the scratch file beside the export, however its path was typed: with
+// -- The export's path, however it was typed ---------------------------------
+
+// The scratch file beside the export, however its path was typed: with
 // forward slashes, as a bare name or drive-relative against the current
 // folder, in the quotes of Explorer's "Copy as path", or in the long-path
 // form ("\\?\C:\...") or the system's own ("\??\C:\...").
@@ -600,7 +666,9 @@ TEST(DeepFolder, ConvertsWithTheScratchFileBesideTheExport) {
   desk.Close();
 }
 
-// Unicode: a folder outside the ANSI code page, and exports saved as UTF-8
+// -- Unicode folders and exports --------------------------------------------
+
+// A folder outside the ANSI code page, and exports saved as UTF-8
 // or UTF-16. The names reach the book intact; the mark is never part of the
 // header (the e-mail address comes from the column after "Directory
 // Server", found only when the header is read right) nor of a value.

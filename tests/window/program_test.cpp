@@ -29,7 +29,7 @@ TEST(Program, StartsWithTheMainWindowInPlaceAndTheFocusInTheFileNameBox) {
   EXPECT_EQ(Text(form), "Cardferry v1.01");
   HWND app = GetWindow(form, GW_OWNER);
   ASSERT_NE(app, nullptr);
-  EXPECT_EQ(Text(app), usertext::kException) << "the task-bar text";
+  EXPECT_EQ(Text(app), usertext::kTitle) << "the task-bar text";
   EXPECT_TRUE(IsWindowVisible(app));
 
   RECT r;

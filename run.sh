@@ -16,6 +16,7 @@ trap stop_wine EXIT
 if [ "$CARDFERRY_EMULATED_32BIT" = 0 ]; then
   ensure_packages
   build_windows
+  end_stage
   headless=0
   [ -z "${DISPLAY:-}" ] && headless=1
   ensure_display

@@ -14,6 +14,11 @@
 # under qemu-i386 user-mode emulation: this script is then run again for the
 # stage inside a namespace of its own (scripts/emulated32.sh). With
 # CARDFERRY_SKIP_32BIT=1 they are skipped, and say so.
+#
+# The Wine stages run their tests side by side (CARDFERRY_TEST_WORKERS at a
+# time, 4 unless set). Where the 32-bit stages are emulated, they have a
+# prefix, Wine server and displays of their own: a whole run then builds and
+# runs them beside the other stages, and shows their part after the rest.
 source "$(dirname "$0")/scripts/common.sh"
 
 ONLY=${1:-}
@@ -31,7 +36,7 @@ INSIDE_EMULATION=$CARDFERRY_EMULATED_32BIT
 if [ "$INSIDE_EMULATION" = 0 ]; then
   ensure_packages
   case $ONLY in
-    "") build_windows; build_native; build_fuzz ;;
+    "") build_win64 ;;  # the others as their stages come (below)
     native) configure_and_build native ;;
     native-asan) configure_and_build native-asan -DCARDFERRY_SANITIZE=ON ;;
     native-fuzz) build_fuzz ;;
@@ -39,13 +44,17 @@ if [ "$INSIDE_EMULATION" = 0 ]; then
   esac
 fi
 
+# The Wine stages run their tests side by side, each worker with a Wine
+# prefix, server and display of its own (scripts/wine_worker.sh); the
+# cross-process stages register a local server, and run one test at a time.
+WORKERS=${CARDFERRY_TEST_WORKERS:-4}
 trap stop_wine EXIT
 case $ONLY in
-  native* | win32 | win32-crossprocess) ;;
-  *) ensure_display private; start_wine ;;
+  "" | native* | win32 | win32-crossprocess) ;;
+  *) ensure_worker_displays "$WORKERS"; start_wine ;;
 esac
 case $ONLY in
-  win32 | win32-crossprocess) [ "$INSIDE_EMULATION" = 1 ] || ensure_display private ;;
+  win32 | win32-crossprocess) [ "$INSIDE_EMULATION" = 1 ] || ensure_worker_displays "$WORKERS" ;;
 esac
 
 # run_tests NAME TREE [ctest options...]: ctest's full output goes to a log;
@@ -103,12 +112,17 @@ stage32() {
   fi
   case $RUN32 in
     natively)
-      stage "$heading (natively)"
+      begin_stage "$heading (natively)"
       # Run alone, the stage starts the shared prefix's Wine server itself.
       start_wine_once
-      run_tests "$name" win32 "$@" ;;
+      if [ "$name" = win32 ]; then
+        start_wine_workers "$WORKERS"
+        set -- "$@" -j "$WORKERS" --resource-spec-file "$WORKER_RESOURCES"
+      fi
+      run_tests "$name" win32 "$@"
+      stop_wine_workers ;;
     emulated)
-      stage "$heading (under qemu-i386 user-mode emulation)"
+      begin_stage "$heading (under qemu-i386 user-mode emulation)"
       if ! run_emulated32 "$0" "$name" "${EXTRA[@]}"; then
         status=1
         printf '   the stage did not pass under emulation: the reason is above\n'
@@ -134,7 +148,9 @@ if [ "$INSIDE_EMULATION" = 1 ]; then
   case $ONLY in
     win32)
       start_wine >/dev/null
-      run_tests win32 win32 --timeout 300 -LE crossprocess ;;
+      start_wine_workers "$WORKERS"
+      run_tests win32 win32 --timeout 300 -LE crossprocess -j "$WORKERS" \
+        --resource-spec-file "$WORKER_RESOURCES" ;;
     win32-crossprocess)
       new_wine_prefix >/dev/null
       export STANDIN_LOCAL_SERVER=$BUILD/win64/standin/postvane-standin-server.exe
@@ -144,24 +160,40 @@ if [ "$INSIDE_EMULATION" = 1 ]; then
   exit $status
 fi
 
-wanted native-asan && stage "tests: native core under AddressSanitizer and UBSan"
-run_tests native-asan native-asan -j "$JOBS"
-wanted native && stage "tests: native core"
-run_tests native native -j "$JOBS"
-wanted native-fuzz && stage "tests: fuzz targets, a short run each"
-run_tests native-fuzz native-fuzz -j "$JOBS"
+# The stages, in the order a whole run shows them.
+native_stages() {
+  if [ -z "$ONLY" ]; then
+    build_native
+    build_fuzz
+  fi
+  wanted native-asan && begin_stage "tests: native core under AddressSanitizer and UBSan"
+  run_tests native-asan native-asan -j "$JOBS"
+  wanted native && begin_stage "tests: native core"
+  run_tests native native -j "$JOBS"
+  wanted native-fuzz && begin_stage "tests: fuzz targets, a short run each"
+  run_tests native-fuzz native-fuzz -j "$JOBS"
+}
 
-if wanted win64; then
-  stage "tests: 64-bit Windows programs under Wine, in-process server"
-  run_tests win64 win64 --timeout 300 -LE crossprocess
-fi
-stage32 win32 "tests: 32-bit Windows programs under Wine, in-process server" \
-  --timeout 300 -LE crossprocess
+win64_stage() {
+  wanted win64 || return 0
+  begin_stage "tests: 64-bit Windows programs under Wine, in-process server"
+  start_wine_workers "$WORKERS"
+  run_tests win64 win64 --timeout 300 -LE crossprocess -j "$WORKERS" \
+    --resource-spec-file "$WORKER_RESOURCES"
+  stop_wine_workers
+}
+
+win32_stage() {
+  stage32 win32 "tests: 32-bit Windows programs under Wine, in-process server" \
+    --timeout 300 -LE crossprocess
+}
 
 # ./run.sh's demo, as a user without a display starts it: the bundled
 # sample export through the window, every contact of it in the book.
-if wanted demo; then
-  stage "demo: the sample export through the window, as ./run.sh shows it"
+demo_stage() {
+  wanted demo || return 0
+  begin_stage "demo: the sample export through the window, as ./run.sh shows it"
+  local contacts
   contacts=$(($(grep -c . "$ROOT/samples/outlook-contacts.csv") - 1))
   if "$ROOT/scripts/demo.sh" >"$LOGS/demo.log" 2>&1 &&
       grep -q "^1 book, $contacts entries" "$LOGS/demo.log"; then
@@ -171,24 +203,71 @@ if wanted demo; then
     tail -n 20 "$LOGS/demo.log"
     printf '   the demo did not post the sample'"'"'s %s contacts; full output in %s\n' "$contacts" "$LOGS/demo.log"
   fi
-fi
+}
 
 # Both programs against the 64-bit local server: the usual deployment of
 # either on 64-bit Windows. They start from a new prefix, as a user's first
 # conversion would, the 32-bit program first. Under emulation the 32-bit
 # program's prefix is a new one of its own.
-if wanted win64-crossprocess || wanted win32-crossprocess; then
-  export STANDIN_LOCAL_SERVER=$BUILD/win64/standin/postvane-standin-server.exe
-  heading32="tests: 32-bit Cardferry.exe, 64-bit local server"
+export STANDIN_LOCAL_SERVER=$BUILD/win64/standin/postvane-standin-server.exe
+HEADING_CROSSPROCESS32="tests: 32-bit Cardferry.exe, 64-bit local server"
+crossprocess_stages() {
+  wanted win64-crossprocess || wanted win32-crossprocess || return 0
   if [ "$RUN32" = natively ]; then
     new_wine_prefix
     WINE_STARTED=1
   fi
-  stage32 win32-crossprocess "$heading32" --timeout 300 -L crossprocess
-  if wanted win64-crossprocess; then
-    [ "$RUN32" = natively ] || new_wine_prefix
-    stage "tests: 64-bit Cardferry.exe, 64-bit local server"
-    run_tests win64-crossprocess win64 --timeout 300 -L crossprocess
+  stage32 win32-crossprocess "$HEADING_CROSSPROCESS32" --timeout 300 -L crossprocess
+  crossprocess64_stage
+}
+crossprocess64_stage() {
+  wanted win64-crossprocess || return 0
+  [ "$RUN32" = natively ] || new_wine_prefix
+  begin_stage "tests: 64-bit Cardferry.exe, 64-bit local server"
+  run_tests win64-crossprocess win64 --timeout 300 -L crossprocess
+}
+
+# The emulated 32-bit stages of a whole run, beside the others: the 32-bit
+# build, then both stages, on displays of their own; their output waits in a
+# log until the others' is shown.
+EMULATED_LOG=$LOGS/emulated-32bit-stages.log
+emulated_stages() {
+  # The namespace ends their Wine; the shared prefix's is the others'.
+  trap stop_displays EXIT
+  build_win32
+  end_stage
+  ensure_worker_displays "$WORKERS"
+  win32_stage
+  stage32 win32-crossprocess "$HEADING_CROSSPROCESS32" --timeout 300 -L crossprocess
+  end_stage
+  exit $status
+}
+
+if [ -z "$ONLY" ] && [ "$RUN32" = emulated ] && [ "${CARDFERRY_SKIP_32BIT:-0}" != 1 ]; then
+  emulated_stages >"$EMULATED_LOG" 2>&1 &
+  emulated=$!
+  ensure_worker_displays "$WORKERS"
+  start_wine
+  win64_stage
+  demo_stage
+  crossprocess64_stage
+  native_stages
+  end_stage
+  stage "the emulated 32-bit stages, run beside the others"
+  tail -n +1 -f --pid="$emulated" "$EMULATED_LOG" 2>/dev/null
+  wait "$emulated" || status=1
+else
+  if [ -z "$ONLY" ]; then
+    build_win32
+    ensure_worker_displays "$WORKERS"
+    start_wine
   fi
+  native_stages
+  win64_stage
+  win32_stage
+  demo_stage
+  crossprocess_stages
+  end_stage
 fi
+[ -n "$ONLY" ] || stage "all stages: $(duration "$SECONDS")"
 exit $status

@@ -13,7 +13,9 @@ set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 # ctest runs the Windows test programs under Wine, the 64-bit and the 32-bit
 # ones alike (Wine's 32-bit half is Debian's wine32:i386), in the prefix
 # CARDFERRY_WINEPREFIX: by default the build tree's own; the scripts give both
-# trees one 64-bit prefix, which holds both views of the registry.
+# trees one 64-bit prefix, which holds both views of the registry. Tests that
+# run side by side each run in the prefix and on the display of their worker
+# (scripts/wine_worker.sh).
 # C.UTF-8 gives Wine the ANSI code page 1252; LC_ALL as well, as a user's own
 # LC_ALL would win over LANG. No Mono or Gecko installer dialogs: Wine reads
 # "mscoree,mshtml=" as "mscoree=;mshtml=", and CMake would split at a semicolon.
@@ -21,7 +23,8 @@ set(CARDFERRY_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix CACHE PATH "Wine prefix 
 find_program(WINE_PROGRAM wine REQUIRED)
 set(CARDFERRY_WINE_ENV env WINEPREFIX=${CARDFERRY_WINEPREFIX} WINEDEBUG=-all
     WINEDLLOVERRIDES=mscoree,mshtml=)
-set(CMAKE_CROSSCOMPILING_EMULATOR ${CARDFERRY_WINE_ENV} LANG=C.UTF-8 LC_ALL=C.UTF-8 ${WINE_PROGRAM})
+set(CARDFERRY_WINE_WORKER sh ${CMAKE_CURRENT_LIST_DIR}/../scripts/wine_worker.sh ${WINE_PROGRAM})
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CARDFERRY_WINE_ENV} LANG=C.UTF-8 LC_ALL=C.UTF-8 ${CARDFERRY_WINE_WORKER})
 # For a test program that runs in a locale of its own choosing, set by LC_ALL
 # in the test's environment.
-set(CARDFERRY_WINE_IN_TEST_LOCALE ${CARDFERRY_WINE_ENV} LANG=C.UTF-8 ${WINE_PROGRAM})
+set(CARDFERRY_WINE_IN_TEST_LOCALE ${CARDFERRY_WINE_ENV} LANG=C.UTF-8 ${CARDFERRY_WINE_WORKER})

@@ -29,6 +29,22 @@ export WINEDLLOVERRIDES="mscoree=;mshtml="
 JOBS=$(nproc 2>/dev/null || echo 2)
 
 stage() { printf '== %s\n' "$*"; }
+
+# Timed stages: a heading begun with begin_stage is followed, when the next
+# one begins or end_stage is called, by the time its stage took.
+STAGE_START=
+begin_stage() {
+  end_stage
+  stage "$*"
+  STAGE_START=$SECONDS
+}
+end_stage() {
+  [ -n "$STAGE_START" ] || return 0
+  printf '   took %s\n' "$(duration $((SECONDS - STAGE_START)))"
+  STAGE_START=
+}
+# duration SECONDS: "4m 05s".
+duration() { printf '%dm %02ds' $(($1 / 60)) $(($1 % 60)); }
 fail() { printf '!! %s\n' "$*" >&2; exit 1; }
 
 # Runs a command with its output in a log file; shows the log's end on failure.
@@ -42,7 +58,7 @@ logged() {
 
 PACKAGES=(cmake ninja-build g++ clang libclang-rt-14-dev googletest python3
           mingw-w64 g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
-          wine wine64 fonts-wine xvfb x11-utils imagemagick strace file)
+          wine wine64 fonts-wine xvfb x11-utils imagemagick strace file ccache)
 
 # Wine's 32-bit half, for the 32-bit programs: from Debian's i386 architecture.
 I386_PACKAGES=(wine32:i386)
@@ -201,23 +217,42 @@ run_emulated32() {
     "$ROOT/scripts/emulated32.sh" "$@"
 }
 
+# The machine keeps what it compiled for every clone of the project
+# (ccache's cache, in the user's own cache folder): a clone's paths count
+# from its root, so a new clone builds from the cache what an earlier one
+# built alike.
+export CCACHE_BASEDIR=$ROOT CCACHE_NOHASHDIR=1
+
 # configure_and_build NAME [cmake options...]
 configure_and_build() {
-  local name=$1; shift
-  stage "build: $name"
-  logged "configure-$name" cmake -S "$ROOT" -B "$BUILD/$name" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+  local name=$1 launcher=(); shift
+  begin_stage "build: $name"
+  if command -v ccache >/dev/null; then
+    launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  fi
+  # The benchmarks build trees of their own (bench/run.sh).
+  logged "configure-$name" cmake -S "$ROOT" -B "$BUILD/$name" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCARDFERRY_BENCHMARKS=OFF "${launcher[@]}" "$@"
   logged "build-$name" cmake --build "$BUILD/$name" -j "$JOBS"
+}
+
+build_windows() {
+  build_win64
+  build_win32
+}
+
+build_win64() {
+  configure_and_build win64 -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-x86_64.cmake" \
+    -DCARDFERRY_WINEPREFIX="$SHARED_WINEPREFIX" -DWINE_PROGRAM="$(command -v wine)"
 }
 
 # The 32-bit tree's tests run in the emulation's prefix where they are
 # emulated, through Debian's own `wine` (inside the namespace it runs 32-bit
 # programs).
-build_windows() {
+build_win32() {
   local wine prefix32=$SHARED_WINEPREFIX
   wine=$(command -v wine)
   [ "$RUN32" = emulated ] && prefix32=$EMULATED_WINEPREFIX
-  configure_and_build win64 -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-x86_64.cmake" \
-    -DCARDFERRY_WINEPREFIX="$SHARED_WINEPREFIX" -DWINE_PROGRAM="$wine"
   configure_and_build win32 -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-i686.cmake" \
     -DCARDFERRY_WINEPREFIX="$prefix32" -DWINE_PROGRAM="$(system_wine || echo "$wine")"
 }
@@ -227,21 +262,24 @@ build_native() {
   configure_and_build native-asan -DCARDFERRY_SANITIZE=ON
 }
 
-# The libFuzzer targets; their ctest run fuzzes each for a few seconds.
+# The libFuzzer targets; their ctest run fuzzes each for a few seconds. The
+# core's tests are built and run in the other native trees.
 build_fuzz() {
-  configure_and_build native-fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCARDFERRY_FUZZ=ON
+  configure_and_build native-fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCARDFERRY_FUZZ=ON \
+    -DCARDFERRY_TESTS=OFF
 }
 
-# A display for real windows: the user's, or a private Xvfb (always, with
+# Displays for real windows: the user's, or private Xvfbs (always, with
 # "private": tests never open windows on the user's screen).
-XVFB_PID=
+XVFB_PIDS=()
 export PRIVATE_DISPLAY=${PRIVATE_DISPLAY:-0}
-ensure_display() {
-  if [ -n "${DISPLAY:-}" ] && [ "${1:-}" != private ]; then
-    return
-  fi
-  local n pid
-  for n in 91 92 93 94 95 96 97 98 99; do
+
+# new_xvfb: a private Xvfb on the first free display number from :91, ready
+# when this returns; its name in NEW_DISPLAY.
+NEW_DISPLAY=
+new_xvfb() {
+  local n pid xvfb i
+  for n in $(seq 91 140); do
     # A display whose server is gone (a run that was killed) is free again.
     if [ -e "/tmp/.X$n-lock" ]; then
       pid=$(tr -dc '0-9' <"/tmp/.X$n-lock" 2>/dev/null || true)
@@ -249,33 +287,53 @@ ensure_display() {
         rm -f "/tmp/.X$n-lock" "/tmp/.X11-unix/X$n"
       fi
     fi
-    if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then
-      Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >"$LOGS/xvfb.log" 2>&1 &
-      XVFB_PID=$!
-      export DISPLAY=":$n"
-      PRIVATE_DISPLAY=1
-      local i
-      for i in $(seq 50); do
-        # Another run may have taken the number a moment before: then our
-        # Xvfb has ended, and whoever answers is not ours.
-        kill -0 "$XVFB_PID" 2>/dev/null || break
-        if xdpyinfo >/dev/null 2>&1; then
-          sleep 0.2
-          kill -0 "$XVFB_PID" 2>/dev/null || break
-          stage "display: Xvfb on $DISPLAY"
-          return
-        fi
-        sleep 0.1
-      done
-      if kill -0 "$XVFB_PID" 2>/dev/null; then
-        tail -n 20 "$LOGS/xvfb.log" >&2
-        fail "Xvfb on $DISPLAY did not answer; its log is $LOGS/xvfb.log"
+    [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ] || continue
+    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >"$LOGS/xvfb-$n.log" 2>&1 &
+    xvfb=$!
+    for i in $(seq 50); do
+      # Another run may have taken the number a moment before: then our
+      # Xvfb has ended, and whoever answers is not ours.
+      kill -0 "$xvfb" 2>/dev/null || break
+      if DISPLAY=":$n" xdpyinfo >/dev/null 2>&1; then
+        sleep 0.2
+        kill -0 "$xvfb" 2>/dev/null || break
+        XVFB_PIDS+=("$xvfb")
+        NEW_DISPLAY=":$n"
+        return 0
       fi
-      XVFB_PID=
-      unset DISPLAY
+      sleep 0.1
+    done
+    if kill -0 "$xvfb" 2>/dev/null; then
+      kill "$xvfb" 2>/dev/null || true
+      tail -n 20 "$LOGS/xvfb-$n.log" >&2
+      fail "Xvfb on :$n did not answer; its log is $LOGS/xvfb-$n.log"
     fi
   done
   fail "no free display number for Xvfb"
+}
+
+# ensure_display [private]: DISPLAY, the user's unless "private".
+ensure_display() {
+  if [ -n "${DISPLAY:-}" ] && [ "${1:-}" != private ]; then
+    return
+  fi
+  new_xvfb
+  export DISPLAY=$NEW_DISPLAY
+  PRIVATE_DISPLAY=1
+  stage "display: Xvfb on $DISPLAY"
+}
+
+# ensure_worker_displays N: a private display for each of N test workers,
+# DISPLAY the first (scripts/wine_worker.sh).
+ensure_worker_displays() {
+  local displays=() i
+  ensure_display private
+  displays=("$DISPLAY")
+  for ((i = 1; i < $1; i++)); do
+    new_xvfb
+    displays+=("$NEW_DISPLAY")
+  done
+  export CARDFERRY_WORKER_DISPLAYS="${displays[*]}"
 }
 
 # The Wine server, detached from our output, and ready when this returns (it
@@ -320,14 +378,62 @@ start_wine() {
   [ "$PRIVATE_DISPLAY" = 1 ] && managed=N
   setsid "$WINE64" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d "$managed" /f \
     </dev/null >"$LOGS/wine-reg.log" 2>&1 || true
-  # Wine closes its desktop a second after the last program using it ends;
-  # test programs would each wait for it to start again, and one starting
-  # while it closes could not create its windows. The holder keeps it open.
+  hold_desktop
+  register_inproc_servers
+}
+
+# Wine closes its desktop a second after the last program using it ends;
+# test programs would each wait for it to start again, and one starting
+# while it closes could not create its windows. The holder keeps it open.
+hold_desktop() {
   local holder=$BUILD/win64/tests/support/desktop-holder.exe
   if [ -f "$holder" ]; then
     (setsid "$WINE64" "$holder" </dev/null >/dev/null 2>&1 &)
   fi
-  register_inproc_servers
+}
+
+# start_wine_workers N: the test workers of wine_worker.sh, once start_wine
+# has made the prefix. Worker 0 is the prefix itself; workers 1 to N-1 are
+# copies of it (a copy takes a fraction of a second where a new prefix takes
+# many), each with a Wine server and a desktop of its own on its display of
+# CARDFERRY_WORKER_DISPLAYS. WORKER_RESOURCES names the file ctest gives the
+# workers out by.
+WORKER_RESOURCES=
+start_wine_workers() {
+  local n=$1 i displays ids=()
+  read -ra displays <<<"${CARDFERRY_WORKER_DISPLAYS:-$DISPLAY}"
+  if [ "$n" -gt 1 ]; then
+    # The server saves the registry as it ends: the copies start from it.
+    wineserver -k >/dev/null 2>&1 || true
+    wineserver -w >/dev/null 2>&1 || true
+    for ((i = 1; i < n; i++)); do
+      rm -rf "$WINEPREFIX-$i"
+      cp -a "$WINEPREFIX" "$WINEPREFIX-$i"
+    done
+    for ((i = 0; i < n; i++)); do
+      (
+        [ "$i" = 0 ] || export WINEPREFIX=$WINEPREFIX-$i
+        export DISPLAY=${displays[$i]}
+        start_wineserver
+        hold_desktop
+      )
+    done
+  fi
+  for ((i = 0; i < n; i++)); do ids+=("{\"id\":\"$i\",\"slots\":1}"); done
+  WORKER_RESOURCES=$WINEPREFIX-workers.json
+  local IFS=,
+  printf '{"version":{"major":1,"minor":0},"local":[{"wine":[%s]}]}\n' "${ids[*]}" >"$WORKER_RESOURCES"
+}
+
+# The Wine servers of the test workers' copies, ended with their registry.
+stop_wine_workers() {
+  local prefix
+  for prefix in "$WINEPREFIX"-[0-9]*; do
+    [ -d "$prefix" ] && WINEPREFIX=$prefix wineserver -k >/dev/null 2>&1 || true
+  done
+  for prefix in "$WINEPREFIX"-[0-9]*; do
+    [ -d "$prefix" ] && WINEPREFIX=$prefix wineserver -w >/dev/null 2>&1 || true
+  done
 }
 
 # The stand-in as an in-process server for each build: the 64-bit DLL in the
@@ -383,11 +489,17 @@ restart_wine() {
 # The Wine server saves the registry as it ends: waited for, for a namespace
 # of the emulation ends every process left in it at once.
 stop_wine() {
+  stop_wine_workers
   wineserver -k >/dev/null 2>&1 || true
   wineserver -w >/dev/null 2>&1 || true
-  if [ -n "$XVFB_PID" ]; then
-    kill "$XVFB_PID" 2>/dev/null || true
-    XVFB_PID=
+  stop_displays
+}
+
+# The private displays this shell started.
+stop_displays() {
+  if [ ${#XVFB_PIDS[@]} -gt 0 ]; then
+    kill "${XVFB_PIDS[@]}" 2>/dev/null || true
+    XVFB_PIDS=()
   fi
 }
 

@@ -10,6 +10,11 @@
 // wrong row rarely misleads, since only a whole name matches. To teach the
 // program a language, add its rows.
 //
+// The e-mail block's names other than the address's come from the real
+// exports of each language, French from another importer's table; where a
+// header's names are not known, the block's places tell its columns
+// (export/columns.h).
+//
 // The localized names of "Directory Server" are not here: only the English
 // name tells that an Outlook 98 line holds that column.
 #pragma once
@@ -276,6 +281,7 @@ inline const ColumnName kColumnNames[] = {
     {slots::kEmail, "E-Mail-Adresse"},  // de
     {slots::kEmail, "Adresse de messagerie"},  // fr
     {slots::kEmail, "Indirizzo E-mail"},  // it
+    {slots::kEmail, "Indirizzo posta elettronica"},  // it
     {slots::kEmail, "電子メール アドレス"},  // ja
     {slots::kEmail, "E-mailadres"},  // nl
     {slots::kEmail, "Adres e-mail"},  // pl
@@ -284,6 +290,50 @@ inline const ColumnName kColumnNames[] = {
     {slots::kEmail, "E-mailová adresa"},  // sk
     {slots::kEmail, "电子邮件地址"},  // zh-CN
     {slots::kEmail, "電子郵件地址"},  // zh-TW
+    // The rest of the e-mail block: E-mail Type
+    {slots::kEmailType, "E-mail Type"},  // en
+    {slots::kEmailType, "E-Mail-Typ"},  // de
+    {slots::kEmailType, "Type de messagerie"},  // fr
+    {slots::kEmailType, "Tipo posta elettronica"},  // it
+    {slots::kEmailType, "電子メールの種類"},  // ja
+    {slots::kEmailType, "Тип эл. почты"},  // ru
+    {slots::kEmailType, "电子邮件类型"},  // zh-CN
+    // E-mail Display Name
+    {slots::kEmailDisplayName, "E-mail Display Name"},  // en
+    {slots::kEmailDisplayName, "E-Mail: Angezeigter Name"},  // de
+    {slots::kEmailDisplayName, "Nom complet de l'adresse de messagerie"},  // fr
+    {slots::kEmailDisplayName, "Nome visualizzato posta elettronica"},  // it
+    {slots::kEmailDisplayName, "電子メール表示名"},  // ja
+    {slots::kEmailDisplayName, "Краткое имя эл. почты"},  // ru
+    {slots::kEmailDisplayName, "电子邮件显示名称"},  // zh-CN
+    // E-mail 2 Address
+    {slots::kEmail2Address, "E-mail 2 Address"},  // en
+    {slots::kEmail2Address, "E-Mail 2: Adresse"},  // de
+    {slots::kEmail2Address, "Indirizzo posta elettronica 2"},  // it
+    {slots::kEmail2Address, "電子メール 2 アドレス"},  // ja
+    {slots::kEmail2Address, "Адрес 2 эл. почты"},  // ru
+    {slots::kEmail2Address, "电子邮件 2 地址"},  // zh-CN
+    // E-mail 2 Type
+    {slots::kEmail2Type, "E-mail 2 Type"},  // en
+    {slots::kEmail2Type, "E-Mail 2: Typ"},  // de
+    {slots::kEmail2Type, "Tipo posta elettronica 2"},  // it
+    {slots::kEmail2Type, "電子メール 2 の種類"},  // ja
+    {slots::kEmail2Type, "Тип 2 эл. почты"},  // ru
+    {slots::kEmail2Type, "电子邮件 2 类型"},  // zh-CN
+    // E-mail 3 Address
+    {slots::kEmail3Address, "E-mail 3 Address"},  // en
+    {slots::kEmail3Address, "E-Mail 3: Adresse"},  // de
+    {slots::kEmail3Address, "Indirizzo posta elettronica 3"},  // it
+    {slots::kEmail3Address, "電子メール 3 アドレス"},  // ja
+    {slots::kEmail3Address, "Адрес 3 эл. почты"},  // ru
+    {slots::kEmail3Address, "电子邮件 3 地址"},  // zh-CN
+    // E-mail 3 Type
+    {slots::kEmail3Type, "E-mail 3 Type"},  // en
+    {slots::kEmail3Type, "E-Mail 3: Typ"},  // de
+    {slots::kEmail3Type, "Tipo posta elettronica 3"},  // it
+    {slots::kEmail3Type, "電子メール 3 の種類"},  // ja
+    {slots::kEmail3Type, "Тип 3 эл. почты"},  // ru
+    {slots::kEmail3Type, "电子邮件 3 类型"},  // zh-CN
     // Office Location
     {slots::kOfficeLocation, "Office Location"},  // en
     {slots::kOfficeLocation, "Büro"},  // de

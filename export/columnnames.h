@@ -69,6 +69,7 @@ inline const ColumnName kColumnNames[] = {
     {slots::kMiddleName, "Segundo nombre"},  // es
     {slots::kMiddleName, "Deuxième prénom"},  // fr
     {slots::kMiddleName, "Secondo Nome"},  // it
+    {slots::kMiddleName, "Secondo nome"},  // it
     {slots::kMiddleName, "ミドル ネーム"},  // ja
     {slots::kMiddleName, "Middelste naam"},  // nl
     {slots::kMiddleName, "Drugie imię"},  // pl
@@ -95,6 +96,7 @@ inline const ColumnName kColumnNames[] = {
     {slots::kSuffix, "Suffix"},  // en de es
     {slots::kSuffix, "Suffixe"},  // fr
     {slots::kSuffix, "Suffisso"},  // it
+    {slots::kSuffix, "Titolo straniero"},  // it
     {slots::kSuffix, "敬称"},  // ja
     {slots::kSuffix, "Achtervoegsel"},  // nl
     {slots::kSuffix, "Sufixo"},  // pt-BR
@@ -136,6 +138,7 @@ inline const ColumnName kColumnNames[] = {
     {slots::kJobTitle, "Ammattinimi"},  // fi
     {slots::kJobTitle, "Titre", ColumnName::Where::kNotFirstColumn},  // fr
     {slots::kJobTitle, "Qualifica"},  // it
+    {slots::kJobTitle, "Posizione"},  // it
     {slots::kJobTitle, "役職"},  // ja
     {slots::kJobTitle, "Functie"},  // nl
     {slots::kJobTitle, "Stanowisko"},  // pl
@@ -150,6 +153,7 @@ inline const ColumnName kColumnNames[] = {
     {slots::kBusinessStreet, "Calle del trabajo"},  // es
     {slots::kBusinessStreet, "Rue (bureau)"},  // fr
     {slots::kBusinessStreet, "Indirizzo di lavoro"},  // it
+    {slots::kBusinessStreet, "Via (uff.)"},  // it
     {slots::kBusinessStreet, "番地 (会社)"},  // ja
     {slots::kBusinessStreet, "Werkadres, straat"},  // nl
     {slots::kBusinessStreet, "Ulica (biuro)"},  // pl
@@ -165,6 +169,7 @@ inline const ColumnName kColumnNames[] = {
     {slots::kBusinessCity, "Työpaikan kaupunki"},  // fi
     {slots::kBusinessCity, "Ville (bureau)"},  // fr
     {slots::kBusinessCity, "Città di lavoro"},  // it
+    {slots::kBusinessCity, "Città (uff.)"},  // it
     {slots::kBusinessCity, "市町村 (会社)"},  // ja
     {slots::kBusinessCity, "Werkplaats"},  // nl
     {slots::kBusinessCity, "Miasto (biuro)"},  // pl
@@ -180,6 +185,7 @@ inline const ColumnName kColumnNames[] = {
     {slots::kBusinessState, "Työpaikan lääni"},  // fi
     {slots::kBusinessState, "Dép/Région (bureau)"},  // fr
     {slots::kBusinessState, "Provincia di lavoro"},  // it
+    {slots::kBusinessState, "Provincia (uff.)"},  // it
     {slots::kBusinessState, "都道府県 (会社)"},  // ja
     {slots::kBusinessState, "Werkprovincie"},  // nl
     {slots::kBusinessState, "Województwo (biuro)"},  // pl
@@ -194,6 +200,7 @@ inline const ColumnName kColumnNames[] = {
     {slots::kBusinessPostalCode, "Código postal del trabajo"},  // es
     {slots::kBusinessPostalCode, "Code postal (bureau)"},  // fr
     {slots::kBusinessPostalCode, "CAP di Lavoro"},  // it
+    {slots::kBusinessPostalCode, "CAP (uff.)"},  // it
     {slots::kBusinessPostalCode, "郵便番号 (会社)"},  // ja
     {slots::kBusinessPostalCode, "Werkadres, postcode"},  // nl
     {slots::kBusinessPostalCode, "Kod pocztowy (biuro)"},  // pl
@@ -211,6 +218,7 @@ inline const ColumnName kColumnNames[] = {
     {slots::kBusinessCountry, "Pays (bureau)"},  // fr
     {slots::kBusinessCountry, "Pays/Région (bureau)"},  // fr
     {slots::kBusinessCountry, "Nazione/Regione di lavoro"},  // it
+    {slots::kBusinessCountry, "Paese (uff.)"},  // it
     {slots::kBusinessCountry, "国 (会社)/地域"},  // ja
     {slots::kBusinessCountry, "Land/regio (werk)"},  // nl
     {slots::kBusinessCountry, "Werkland"},  // nl
@@ -225,6 +233,7 @@ inline const ColumnName kColumnNames[] = {
     {slots::kBusinessFax, "Fax geschäftlich"},  // de
     {slots::kBusinessFax, "Télécopie (bureau)"},  // fr
     {slots::kBusinessFax, "Fax di Lavoro"},  // it
+    {slots::kBusinessFax, "Fax (uff.)"},  // it
     {slots::kBusinessFax, "会社 FAX"},  // ja
     {slots::kBusinessFax, "Fax op werk"},  // nl
     {slots::kBusinessFax, "Faks służbowy"},  // pl
@@ -239,6 +248,7 @@ inline const ColumnName kColumnNames[] = {
     {slots::kBusinessPhone, "Teléfono del trabajo"},  // es
     {slots::kBusinessPhone, "Téléphone (bureau)"},  // fr
     {slots::kBusinessPhone, "Telefono di Lavoro"},  // it
+    {slots::kBusinessPhone, "Ufficio"},  // it
     {slots::kBusinessPhone, "会社電話"},  // ja
     {slots::kBusinessPhone, "Telefoon op werk"},  // nl
     {slots::kBusinessPhone, "Telefon służbowy"},  // pl
@@ -255,6 +265,7 @@ inline const ColumnName kColumnNames[] = {
     {slots::kHomePhone, "Kotipuhelin"},  // fi
     {slots::kHomePhone, "Téléphone (domicile)"},  // fr
     {slots::kHomePhone, "Telefono di casa"},  // it
+    {slots::kHomePhone, "Abitazione"},  // it
     {slots::kHomePhone, "自宅電話"},  // ja
     {slots::kHomePhone, "Telefoon thuis"},  // nl
     {slots::kHomePhone, "Telefon domowy"},  // pl
@@ -268,6 +279,7 @@ inline const ColumnName kColumnNames[] = {
     {slots::kMobilePhone, "Mobiltelefon"},  // de
     {slots::kMobilePhone, "Tél. mobile"},  // fr
     {slots::kMobilePhone, "Telefono Mobile"},  // it
+    {slots::kMobilePhone, "Cellulare"},  // it
     {slots::kMobilePhone, "携帯電話"},  // ja
     {slots::kMobilePhone, "Mobiele telefoon"},  // nl
     {slots::kMobilePhone, "Telefon komórkowy"},  // pl
@@ -338,6 +350,7 @@ inline const ColumnName kColumnNames[] = {
     {slots::kOfficeLocation, "Office Location"},  // en
     {slots::kOfficeLocation, "Büro"},  // de
     {slots::kOfficeLocation, "Bureau"},  // fr
+    {slots::kOfficeLocation, "Ubicazione ufficio"},  // it
     {slots::kOfficeLocation, "事業所"},  // ja
     {slots::kOfficeLocation, "Расположение комнаты"},  // ru
     {slots::kOfficeLocation, "办公地点"},  // zh-CN
@@ -346,6 +359,7 @@ inline const ColumnName kColumnNames[] = {
     {slots::kOrganizationalId, "Organisations-Nr."},  // de
     {slots::kOrganizationalId, "Organisationsnr."},  // de
     {slots::kOrganizationalId, "Numéro d'identification de l'organisation"},  // fr
+    {slots::kOrganizationalId, "Numero ID organizzativo"},  // it
     {slots::kOrganizationalId, "会社 ID"},  // ja
     {slots::kOrganizationalId, "Код организации"},  // ru
     {slots::kOrganizationalId, "工作证号码"},  // zh-CN

@@ -109,8 +109,7 @@ const RealExport kRealExports[] = {
          {" Max Mustermann", "max.mustermann@invalid.domain.ox",
           {{"First Name", "Max"}, {"Last Name", "Mustermann"}}},
      }},
-    // Italian names unknown to the table's older rows: the first 48 columns
-    // by their English places.
+    // Italian Outlook 2003's own names, which other importers' tables lack.
     {"11-it-outlook2003-remakeov2.csv", 1252, {
          {"  U Eous Ays", "",
           {{"Title", "Stellqag Ioisalv"}, {"Last Name", "U Eous Ays"}, {"Organization", "Owdhxdscbf"}, {"Address", "Xgxzxalx' Nssagiacoi, 5/L"}, {"City", "Xtmwrd"}, {"State", "PO"}, {"ZIP Code", "13009"}, {"Country", "Rweivu"}, {"Office Phone Number", "4432090805"}, {"Phone Number", "4432090805"}}},

@@ -306,6 +306,10 @@ TEST(Layout, LaterOutlookInAnyLanguage) {
        false, 8, 31, 56, 55, 77},
       {"a name elsewhere wins over the place", header(unknown, {{20, "Business Street"}}), true,
        20, 31, -1, -1, -1},
+      {"Italian Outlook 2003's own names",
+       header(unknown, {{8, "Via (uff.)"}, {68, "Numero ID organizzativo"},
+                        {71, "Indirizzo posta elettronica"}, {87, "Ubicazione ufficio"}}),
+       false, 8, 31, 71, 87, 68},
       {"95 columns", header(std::vector<std::string>(95, "?"), {{86, "E-mail Address"}}), false,
        8, 31, 86, -1, -1},
   };

@@ -40,10 +40,19 @@ bool Usable(const fieldtyp& record, int addressSlot, int typeSlot) {
 }  // namespace
 
 bool IsInternetAddress(const std::string& text) {
-  const std::size_t at = text.find('@');
-  return at != std::string::npos && text.find('@', at + 1) == std::string::npos &&
-         text.find_first_of(" \t") == std::string::npos &&
-         text.find('.', at + 1) != std::string::npos && text.front() != '/';
+  // One pass: every contact's address is looked at.
+  int ats = 0;
+  bool dotAfterAt = false;
+  for (char c : text) {
+    if (c == '@') {
+      ++ats;
+    } else if (c == '.') {
+      dotAfterAt |= ats > 0;
+    } else if (c == ' ' || c == '\t') {
+      return false;
+    }
+  }
+  return ats == 1 && dotAfterAt && text.front() != '/';
 }
 
 bool IsExchangeAddress(const std::string& address, const std::string& type) {

@@ -1,6 +1,7 @@
 #include "conversion/importloop.h"
 
 #include "conversion/contactlines.h"
+#include "export/internetaddress.h"
 #include "export/scanner.h"
 #include "platform/ioresult.h"
 #include "platform/textfile.h"
@@ -59,6 +60,9 @@ ImportEnd ImportLines(const std::string& scratchPath, const CopyPassResult& copy
     if (!IsContactLine(line, layout)) continue;
     EmptyRecord(record);
     if (ScanContactLine(line, record, layout)) losses.Damaged(lineNumber);
+    // The entry is given an address a mail client can send to, or none.
+    if (TakeInternetAddress(record, layout.EmailBlock()) == AddressTaken::kNone)
+      losses.NoInternetAddress(lineNumber);
     losses.Posted(sink.Post(record));
   }
   scratch.Close();

@@ -11,6 +11,10 @@ const char kToTheEnd[] = " on, its lines were read as one contact.";
 const char kUnmatchedQuotes[] = "The export has unmatched double quotes: ";
 const char kEachReadAsOne[] = " were each read as one contact.";
 const char kOutOfPlace[] = " had quotes out of place; ";
+const char kExchangeOnly[] =
+    " held only an Exchange address, which no mail client can send to: ";
+const char kItsEntryHasNoAddress[] = "its entry has no e-mail address.";
+const char kTheirEntriesHaveNoAddress[] = "their entries have no e-mail address.";
 const char kOneIncompleteEntry[] =
     "1 entry was created without all its fields: the mail client refused a field.";
 const char kIncompleteEntries[] =
@@ -40,6 +44,14 @@ void Add(std::string& report, const std::string& sentence) {
   report += sentence;
 }
 
+// "Line 3" or "Lines 3, 5, 7 and 2 more", of the first few lines of
+// `count`.
+std::string LinesNamed(const std::vector<std::uint64_t>& named, std::uint64_t count) {
+  std::vector<std::string> lines;
+  for (std::uint64_t line : named) lines.push_back(Number(line));
+  return (count == 1 ? "Line " : "Lines ") + Listed(lines, count);
+}
+
 }  // namespace
 
 void RunLosses::Damaged(std::uint64_t scratchLine) {
@@ -47,6 +59,11 @@ void RunLosses::Damaged(std::uint64_t scratchLine) {
   if (joined && joined->outOfPlace) return;
   if (damagedLines_.size() < kNamed) damagedLines_.push_back(copy_.ExportLine(scratchLine));
   ++damagedCount_;
+}
+
+void RunLosses::NoInternetAddress(std::uint64_t scratchLine) {
+  if (exchangeLines_.size() < kNamed) exchangeLines_.push_back(copy_.ExportLine(scratchLine));
+  ++exchangeCount_;
 }
 
 std::string RunLosses::Report() const {
@@ -70,12 +87,13 @@ std::string RunLosses::Report() const {
   else if (spanCount > 1)
     Add(report, kUnmatchedQuotes + Listed(spans, spanCount) + kEachReadAsOne);
   if (damagedCount_ > 0) {
-    std::vector<std::string> lines;
-    for (std::uint64_t line : damagedLines_) lines.push_back(Number(line));
-    Add(report, (damagedCount_ == 1 ? "Line " : "Lines ") + Listed(lines, damagedCount_) +
-                    kOutOfPlace +
+    Add(report, LinesNamed(damagedLines_, damagedCount_) + kOutOfPlace +
                     (damagedCount_ == 1 ? "its values were read as a spreadsheet reads them."
                                         : "their values were read as a spreadsheet reads them."));
+  }
+  if (exchangeCount_ > 0) {
+    Add(report, LinesNamed(exchangeLines_, exchangeCount_) + kExchangeOnly +
+                    (exchangeCount_ == 1 ? kItsEntryHasNoAddress : kTheirEntriesHaveNoAddress));
   }
   if (incompleteEntries_ == 1) Add(report, kOneIncompleteEntry);
   if (incompleteEntries_ > 1) Add(report, Number(incompleteEntries_) + kIncompleteEntries);

@@ -1,7 +1,8 @@
 // What a run did not read or post as the export held it, said once, in one
 // box, at the run's end: contacts read as one where a quote was out of
-// place, lines whose quotes were out of place, entries the mail client left
-// without all their fields, and a run that posted nothing.
+// place, lines whose quotes were out of place, contacts with only an
+// Exchange address, entries the mail client left without all their fields,
+// and a run that posted nothing.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -24,6 +25,10 @@ class RunLosses {
   // told as lines read as one contact is not told again.
   void Damaged(std::uint64_t scratchLine);
 
+  // The contact line `scratchLine` held only an Exchange address, no
+  // Internet address: its entry was posted without an e-mail address.
+  void NoInternetAddress(std::uint64_t scratchLine);
+
   // The header's columns were not recognised: no line was read.
   void ColumnsNotRecognised() { notRecognised_ = true; }
 
@@ -37,4 +42,6 @@ class RunLosses {
   unsigned incompleteEntries_ = 0;
   std::vector<std::uint64_t> damagedLines_;  // the first few, in the export's lines
   std::uint64_t damagedCount_ = 0;
+  std::vector<std::uint64_t> exchangeLines_;  // the first few, in the export's lines
+  std::uint64_t exchangeCount_ = 0;
 };

@@ -10,6 +10,11 @@
 // wrong row rarely misleads, since only a whole name matches. To teach the
 // program a language, add its rows.
 //
+// The e-mail block's names other than the address's come from the real
+// exports of each language, French from another importer's table; where a
+// header's names are not known, the block's places tell its columns
+// (export/columns.h).
+//
 // The localized names of "Directory Server" are not here: only the English
 // name tells that an Outlook 98 line holds that column.
 #pragma once
@@ -64,6 +69,7 @@ inline const ColumnName kColumnNames[] = {
     {slots::kMiddleName, "Segundo nombre"},  // es
     {slots::kMiddleName, "Deuxième prénom"},  // fr
     {slots::kMiddleName, "Secondo Nome"},  // it
+    {slots::kMiddleName, "Secondo nome"},  // it
     {slots::kMiddleName, "ミドル ネーム"},  // ja
     {slots::kMiddleName, "Middelste naam"},  // nl
     {slots::kMiddleName, "Drugie imię"},  // pl
@@ -90,6 +96,7 @@ inline const ColumnName kColumnNames[] = {
     {slots::kSuffix, "Suffix"},  // en de es
     {slots::kSuffix, "Suffixe"},  // fr
     {slots::kSuffix, "Suffisso"},  // it
+    {slots::kSuffix, "Titolo straniero"},  // it
     {slots::kSuffix, "敬称"},  // ja
     {slots::kSuffix, "Achtervoegsel"},  // nl
     {slots::kSuffix, "Sufixo"},  // pt-BR
@@ -131,6 +138,7 @@ inline const ColumnName kColumnNames[] = {
     {slots::kJobTitle, "Ammattinimi"},  // fi
     {slots::kJobTitle, "Titre", ColumnName::Where::kNotFirstColumn},  // fr
     {slots::kJobTitle, "Qualifica"},  // it
+    {slots::kJobTitle, "Posizione"},  // it
     {slots::kJobTitle, "役職"},  // ja
     {slots::kJobTitle, "Functie"},  // nl
     {slots::kJobTitle, "Stanowisko"},  // pl
@@ -145,6 +153,7 @@ inline const ColumnName kColumnNames[] = {
     {slots::kBusinessStreet, "Calle del trabajo"},  // es
     {slots::kBusinessStreet, "Rue (bureau)"},  // fr
     {slots::kBusinessStreet, "Indirizzo di lavoro"},  // it
+    {slots::kBusinessStreet, "Via (uff.)"},  // it
     {slots::kBusinessStreet, "番地 (会社)"},  // ja
     {slots::kBusinessStreet, "Werkadres, straat"},  // nl
     {slots::kBusinessStreet, "Ulica (biuro)"},  // pl
@@ -160,6 +169,7 @@ inline const ColumnName kColumnNames[] = {
     {slots::kBusinessCity, "Työpaikan kaupunki"},  // fi
     {slots::kBusinessCity, "Ville (bureau)"},  // fr
     {slots::kBusinessCity, "Città di lavoro"},  // it
+    {slots::kBusinessCity, "Città (uff.)"},  // it
     {slots::kBusinessCity, "市町村 (会社)"},  // ja
     {slots::kBusinessCity, "Werkplaats"},  // nl
     {slots::kBusinessCity, "Miasto (biuro)"},  // pl
@@ -175,6 +185,7 @@ inline const ColumnName kColumnNames[] = {
     {slots::kBusinessState, "Työpaikan lääni"},  // fi
     {slots::kBusinessState, "Dép/Région (bureau)"},  // fr
     {slots::kBusinessState, "Provincia di lavoro"},  // it
+    {slots::kBusinessState, "Provincia (uff.)"},  // it
     {slots::kBusinessState, "都道府県 (会社)"},  // ja
     {slots::kBusinessState, "Werkprovincie"},  // nl
     {slots::kBusinessState, "Województwo (biuro)"},  // pl
@@ -189,6 +200,7 @@ inline const ColumnName kColumnNames[] = {
     {slots::kBusinessPostalCode, "Código postal del trabajo"},  // es
     {slots::kBusinessPostalCode, "Code postal (bureau)"},  // fr
     {slots::kBusinessPostalCode, "CAP di Lavoro"},  // it
+    {slots::kBusinessPostalCode, "CAP (uff.)"},  // it
     {slots::kBusinessPostalCode, "郵便番号 (会社)"},  // ja
     {slots::kBusinessPostalCode, "Werkadres, postcode"},  // nl
     {slots::kBusinessPostalCode, "Kod pocztowy (biuro)"},  // pl
@@ -206,6 +218,7 @@ inline const ColumnName kColumnNames[] = {
     {slots::kBusinessCountry, "Pays (bureau)"},  // fr
     {slots::kBusinessCountry, "Pays/Région (bureau)"},  // fr
     {slots::kBusinessCountry, "Nazione/Regione di lavoro"},  // it
+    {slots::kBusinessCountry, "Paese (uff.)"},  // it
     {slots::kBusinessCountry, "国 (会社)/地域"},  // ja
     {slots::kBusinessCountry, "Land/regio (werk)"},  // nl
     {slots::kBusinessCountry, "Werkland"},  // nl
@@ -220,6 +233,7 @@ inline const ColumnName kColumnNames[] = {
     {slots::kBusinessFax, "Fax geschäftlich"},  // de
     {slots::kBusinessFax, "Télécopie (bureau)"},  // fr
     {slots::kBusinessFax, "Fax di Lavoro"},  // it
+    {slots::kBusinessFax, "Fax (uff.)"},  // it
     {slots::kBusinessFax, "会社 FAX"},  // ja
     {slots::kBusinessFax, "Fax op werk"},  // nl
     {slots::kBusinessFax, "Faks służbowy"},  // pl
@@ -234,6 +248,7 @@ inline const ColumnName kColumnNames[] = {
     {slots::kBusinessPhone, "Teléfono del trabajo"},  // es
     {slots::kBusinessPhone, "Téléphone (bureau)"},  // fr
     {slots::kBusinessPhone, "Telefono di Lavoro"},  // it
+    {slots::kBusinessPhone, "Ufficio"},  // it
     {slots::kBusinessPhone, "会社電話"},  // ja
     {slots::kBusinessPhone, "Telefoon op werk"},  // nl
     {slots::kBusinessPhone, "Telefon służbowy"},  // pl
@@ -250,6 +265,7 @@ inline const ColumnName kColumnNames[] = {
     {slots::kHomePhone, "Kotipuhelin"},  // fi
     {slots::kHomePhone, "Téléphone (domicile)"},  // fr
     {slots::kHomePhone, "Telefono di casa"},  // it
+    {slots::kHomePhone, "Abitazione"},  // it
     {slots::kHomePhone, "自宅電話"},  // ja
     {slots::kHomePhone, "Telefoon thuis"},  // nl
     {slots::kHomePhone, "Telefon domowy"},  // pl
@@ -263,6 +279,7 @@ inline const ColumnName kColumnNames[] = {
     {slots::kMobilePhone, "Mobiltelefon"},  // de
     {slots::kMobilePhone, "Tél. mobile"},  // fr
     {slots::kMobilePhone, "Telefono Mobile"},  // it
+    {slots::kMobilePhone, "Cellulare"},  // it
     {slots::kMobilePhone, "携帯電話"},  // ja
     {slots::kMobilePhone, "Mobiele telefoon"},  // nl
     {slots::kMobilePhone, "Telefon komórkowy"},  // pl
@@ -276,6 +293,7 @@ inline const ColumnName kColumnNames[] = {
     {slots::kEmail, "E-Mail-Adresse"},  // de
     {slots::kEmail, "Adresse de messagerie"},  // fr
     {slots::kEmail, "Indirizzo E-mail"},  // it
+    {slots::kEmail, "Indirizzo posta elettronica"},  // it
     {slots::kEmail, "電子メール アドレス"},  // ja
     {slots::kEmail, "E-mailadres"},  // nl
     {slots::kEmail, "Adres e-mail"},  // pl
@@ -284,10 +302,55 @@ inline const ColumnName kColumnNames[] = {
     {slots::kEmail, "E-mailová adresa"},  // sk
     {slots::kEmail, "电子邮件地址"},  // zh-CN
     {slots::kEmail, "電子郵件地址"},  // zh-TW
+    // The rest of the e-mail block: E-mail Type
+    {slots::kEmailType, "E-mail Type"},  // en
+    {slots::kEmailType, "E-Mail-Typ"},  // de
+    {slots::kEmailType, "Type de messagerie"},  // fr
+    {slots::kEmailType, "Tipo posta elettronica"},  // it
+    {slots::kEmailType, "電子メールの種類"},  // ja
+    {slots::kEmailType, "Тип эл. почты"},  // ru
+    {slots::kEmailType, "电子邮件类型"},  // zh-CN
+    // E-mail Display Name
+    {slots::kEmailDisplayName, "E-mail Display Name"},  // en
+    {slots::kEmailDisplayName, "E-Mail: Angezeigter Name"},  // de
+    {slots::kEmailDisplayName, "Nom complet de l'adresse de messagerie"},  // fr
+    {slots::kEmailDisplayName, "Nome visualizzato posta elettronica"},  // it
+    {slots::kEmailDisplayName, "電子メール表示名"},  // ja
+    {slots::kEmailDisplayName, "Краткое имя эл. почты"},  // ru
+    {slots::kEmailDisplayName, "电子邮件显示名称"},  // zh-CN
+    // E-mail 2 Address
+    {slots::kEmail2Address, "E-mail 2 Address"},  // en
+    {slots::kEmail2Address, "E-Mail 2: Adresse"},  // de
+    {slots::kEmail2Address, "Indirizzo posta elettronica 2"},  // it
+    {slots::kEmail2Address, "電子メール 2 アドレス"},  // ja
+    {slots::kEmail2Address, "Адрес 2 эл. почты"},  // ru
+    {slots::kEmail2Address, "电子邮件 2 地址"},  // zh-CN
+    // E-mail 2 Type
+    {slots::kEmail2Type, "E-mail 2 Type"},  // en
+    {slots::kEmail2Type, "E-Mail 2: Typ"},  // de
+    {slots::kEmail2Type, "Tipo posta elettronica 2"},  // it
+    {slots::kEmail2Type, "電子メール 2 の種類"},  // ja
+    {slots::kEmail2Type, "Тип 2 эл. почты"},  // ru
+    {slots::kEmail2Type, "电子邮件 2 类型"},  // zh-CN
+    // E-mail 3 Address
+    {slots::kEmail3Address, "E-mail 3 Address"},  // en
+    {slots::kEmail3Address, "E-Mail 3: Adresse"},  // de
+    {slots::kEmail3Address, "Indirizzo posta elettronica 3"},  // it
+    {slots::kEmail3Address, "電子メール 3 アドレス"},  // ja
+    {slots::kEmail3Address, "Адрес 3 эл. почты"},  // ru
+    {slots::kEmail3Address, "电子邮件 3 地址"},  // zh-CN
+    // E-mail 3 Type
+    {slots::kEmail3Type, "E-mail 3 Type"},  // en
+    {slots::kEmail3Type, "E-Mail 3: Typ"},  // de
+    {slots::kEmail3Type, "Tipo posta elettronica 3"},  // it
+    {slots::kEmail3Type, "電子メール 3 の種類"},  // ja
+    {slots::kEmail3Type, "Тип 3 эл. почты"},  // ru
+    {slots::kEmail3Type, "电子邮件 3 类型"},  // zh-CN
     // Office Location
     {slots::kOfficeLocation, "Office Location"},  // en
     {slots::kOfficeLocation, "Büro"},  // de
     {slots::kOfficeLocation, "Bureau"},  // fr
+    {slots::kOfficeLocation, "Ubicazione ufficio"},  // it
     {slots::kOfficeLocation, "事業所"},  // ja
     {slots::kOfficeLocation, "Расположение комнаты"},  // ru
     {slots::kOfficeLocation, "办公地点"},  // zh-CN
@@ -296,6 +359,7 @@ inline const ColumnName kColumnNames[] = {
     {slots::kOrganizationalId, "Organisations-Nr."},  // de
     {slots::kOrganizationalId, "Organisationsnr."},  // de
     {slots::kOrganizationalId, "Numéro d'identification de l'organisation"},  // fr
+    {slots::kOrganizationalId, "Numero ID organizzativo"},  // it
     {slots::kOrganizationalId, "会社 ID"},  // ja
     {slots::kOrganizationalId, "Код организации"},  // ru
     {slots::kOrganizationalId, "工作证号码"},  // zh-CN

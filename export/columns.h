@@ -28,8 +28,19 @@ constexpr int kDirectoryServer = 55;
 constexpr int kEmail = 56;
 constexpr int kOfficeLocation = 73;
 constexpr int kOrganizationalId = 74;
-// The last slot the scanner fills; the record's later slots stay empty.
+// The last slot Outlook 98's line fills.
 constexpr int kLastScanned = 75;
+// The rest of the e-mail block, where a contact's Internet address may be
+// found when its first address is none (export/internetaddress.h). Outlook
+// 98's line holds some of these columns among those it fills slots from
+// (the display name in slot 57, the second and third addresses in 58 and
+// 60); any other export's go to these slots, which nothing else fills.
+constexpr int kEmailType = 76;
+constexpr int kEmailDisplayName = 77;
+constexpr int kEmail2Address = 78;
+constexpr int kEmail2Type = 79;
+constexpr int kEmail3Address = 80;
+constexpr int kEmail3Type = 81;
 
 }  // namespace slots
 
@@ -66,6 +77,39 @@ inline constexpr std::array kNamedColumns{
     NamedColumn{slots::kEmail, "E-mail Address", 57},
     NamedColumn{slots::kOfficeLocation, "Office Location", 78},
     NamedColumn{slots::kOrganizationalId, "Organizational ID Number", 79},
+};
+
+// Where the record holds each column of a contact's e-mail block after the
+// address: a slot, or -1 where the export has no such column.
+struct EmailBlockSlots {
+  int type = -1;         // "E-mail Type": SMTP, or EX for an Exchange address
+  int displayName = -1;  // "E-mail Display Name", often "Name (address)"
+  int address2 = -1;
+  int type2 = -1;
+  int address3 = -1;
+  int type3 = -1;
+};
+
+// The columns of the e-mail block: the slot each is read into where the
+// scan reads its column for no other slot; its place after "E-mail Address"
+// in a later Outlook's export, in every language; and its column in
+// Outlook 98's, with "Directory Server" (one less without), or -1: Outlook
+// 98 has no type columns. Their names in every language are in
+// export/columnnames.h.
+struct EmailBlockColumn {
+  int EmailBlockSlots::*part;
+  int slot;
+  int afterAddress;
+  int outlook98Column;
+};
+
+inline constexpr std::array kEmailBlockColumns{
+    EmailBlockColumn{&EmailBlockSlots::type, slots::kEmailType, 1, -1},
+    EmailBlockColumn{&EmailBlockSlots::displayName, slots::kEmailDisplayName, 2, 57},
+    EmailBlockColumn{&EmailBlockSlots::address2, slots::kEmail2Address, 3, 58},
+    EmailBlockColumn{&EmailBlockSlots::type2, slots::kEmail2Type, 4, -1},
+    EmailBlockColumn{&EmailBlockSlots::address3, slots::kEmail3Address, 6, 60},
+    EmailBlockColumn{&EmailBlockSlots::type3, slots::kEmail3Type, 7, -1},
 };
 
 // The shapes of Outlook's exports, by their number of columns. Outlook 98's

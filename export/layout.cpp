@@ -58,6 +58,15 @@ int ColumnNamed(const std::vector<int>& slotsNamed, int slot) {
   return it == slotsNamed.end() ? -1 : static_cast<int>(it - slotsNamed.begin());
 }
 
+// The columns the header names for the e-mail block, in the order of
+// kEmailBlockColumns, or -1.
+std::array<int, kEmailBlockColumns.size()> NamedBlock(const std::vector<int>& slotsNamed) {
+  std::array<int, kEmailBlockColumns.size()> columns{};
+  for (std::size_t i = 0; i < columns.size(); ++i)
+    columns[i] = ColumnNamed(slotsNamed, kEmailBlockColumns[i].slot);
+  return columns;
+}
+
 bool IsAddressType(const linevalues::Value& value) {
   return std::any_of(std::begin(kAddressTypes), std::end(kAddressTypes), [&](const char* type) {
     return value.length == std::char_traits<char>::length(type) &&
@@ -89,8 +98,14 @@ std::vector<std::string> HeaderNames(const std::string& header, char separator) 
 }
 
 ExportLayout ExportLayout::Outlook98(bool dirServer, char separator) {
+  return ByPosition(dirServer, separator, {});
+}
+
+ExportLayout ExportLayout::ByPosition(bool dirServer, char separator,
+                                      const std::vector<int>& slotsNamed) {
   ExportLayout layout;
   layout.separator_ = separator;
+  layout.dirServer_ = dirServer;
   layout.columnOf_.fill(-1);
   for (int slot = 0; slot <= slots::kLastScanned; ++slot) {
     if (slot < slots::kDirectoryServer || dirServer)
@@ -98,6 +113,8 @@ ExportLayout ExportLayout::Outlook98(bool dirServer, char separator) {
     else if (slot > slots::kDirectoryServer)
       layout.MapColumn(slot, slot - 1);
   }
+  layout.namedBlock_ = NamedBlock(slotsNamed);
+  layout.MapEmailBlock();
   layout.MakeSlotsOfColumns();
   return layout;
 }
@@ -105,17 +122,21 @@ ExportLayout ExportLayout::Outlook98(bool dirServer, char separator) {
 ExportLayout ExportLayout::ByNames(const std::vector<std::string>& header, char separator) {
   ExportLayout layout;
   layout.separator_ = separator;
+  layout.kind_ = Kind::kNames;
   layout.byName_ = true;
   layout.columnOf_.fill(-1);
   const std::vector<int> slotsNamed = SlotsNamed(header);
   for (const NamedColumn& column : kNamedColumns)
     layout.MapColumn(column.slot, ColumnNamed(slotsNamed, column.slot));
+  layout.namedBlock_ = NamedBlock(slotsNamed);
+  layout.MapEmailBlock();
   layout.MakeSlotsOfColumns();
   return layout;
 }
 
 ExportLayout ExportLayout::LaterOutlook(const std::vector<std::string>& header, char separator) {
   ExportLayout layout = ByNames(header, separator);
+  layout.kind_ = Kind::kLaterOutlook;
   for (const NamedColumn& column : kNamedColumns) {
     if (layout.ColumnOf(column.slot) >= 0) continue;
     // A name damaged on its way, or a language without a table: the first
@@ -125,6 +146,7 @@ ExportLayout ExportLayout::LaterOutlook(const std::vector<std::string>& header, 
     else if (column.slot == slots::kEmail)
       layout.awaitsContactLines_ = true;
   }
+  layout.MapEmailBlock();
   layout.MakeSlotsOfColumns();
   return layout;
 }
@@ -144,10 +166,11 @@ ExportLayout ExportLayout::OfHeader(const std::string& header, bool dirServer) {
   }
   // Outlook 98 writes the address in the column the scan has always read it
   // from; a header without the name may be Outlook 98's in another language.
-  const int email = ColumnNamed(SlotsNamed(names), slots::kEmail);
+  const std::vector<int> slotsNamed = SlotsNamed(names);
+  const int email = ColumnNamed(slotsNamed, slots::kEmail);
   const int email98 = dirServer ? slots::kEmail : slots::kEmail - 1;
   if (email >= 0 && email != email98) return ByNames(names, separator);
-  return Outlook98(dirServer, separator);
+  return ByPosition(dirServer, separator, slotsNamed);
 }
 
 void ExportLayout::LookAt(const std::string& contactLine) {
@@ -167,16 +190,45 @@ void ExportLayout::Settle() {
   awaitsContactLines_ = false;
   if (typeColumn_ == 0 || Taken(static_cast<int>(typeColumn_) - 1)) return;
   MapColumn(slots::kEmail, static_cast<int>(typeColumn_) - 1);
+  MapEmailBlock();
   MakeSlotsOfColumns();
+}
+
+void ExportLayout::MapEmailBlock() {
+  const int address = ColumnOf(slots::kEmail);
+  for (std::size_t i = 0; i < kEmailBlockColumns.size(); ++i) {
+    const EmailBlockColumn& part = kEmailBlockColumns[i];
+    int& slot = emailBlock_.*part.part;
+    if (slot >= 0) continue;
+    int column = namedBlock_[i];
+    if (column < 0 && kind_ == Kind::kLaterOutlook && address >= 0)
+      column = address + part.afterAddress;
+    if (column < 0 && kind_ == Kind::kOutlook98 && part.outlook98Column >= 0)
+      column = dirServer_ ? part.outlook98Column : part.outlook98Column - 1;
+    if (column < 0) continue;
+    // Outlook 98's line fills a slot from each of its first columns: the
+    // block's value is read there. Elsewhere a column read for another slot
+    // is that slot's.
+    const int readInto = SlotReading(column);
+    if (kind_ == Kind::kOutlook98 && readInto >= 0) {
+      slot = readInto;
+    } else if (readInto < 0) {
+      MapColumn(part.slot, column);
+      slot = part.slot;
+    }
+  }
+}
+
+int ExportLayout::SlotReading(int column) const {
+  const auto it = std::find(columnOf_.begin(), columnOf_.end(), column);
+  return it == columnOf_.end() ? -1 : static_cast<int>(it - columnOf_.begin());
 }
 
 void ExportLayout::MapColumn(int slot, int column) {
   columnOf_[static_cast<std::size_t>(slot)] = column;
 }
 
-bool ExportLayout::Taken(int column) const {
-  return std::find(columnOf_.begin(), columnOf_.end(), column) != columnOf_.end();
-}
+bool ExportLayout::Taken(int column) const { return SlotReading(column) >= 0; }
 
 void ExportLayout::MakeSlotsOfColumns() {
   int last = -1;

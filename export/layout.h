@@ -12,12 +12,19 @@
 //   is then read by the names of its columns.
 // - fewer than 75: read by the names of its columns; a header that names
 //   none of the program's columns is not recognised, and nothing is read.
+//
+// The e-mail block after the address (its type, display name, second and
+// third addresses and their types) is read by the header's names where it
+// has them; else, in a later Outlook's export, from its places after the
+// address column however that was found; else, read by Outlook 98's
+// positions, from Outlook 98's columns, which have no types.
 #pragma once
 #include <array>
 #include <cstddef>
 #include <string>
 #include <vector>
 
+#include "export/columns.h"
 #include "export/contact.h"
 
 class ExportLayout {
@@ -46,6 +53,8 @@ class ExportLayout {
   bool Recognised() const { return recognised_; }
   // The column slot `slot` is read from, or -1.
   int ColumnOf(int slot) const { return columnOf_[static_cast<std::size_t>(slot)]; }
+  // The slots the e-mail block after the address is read into.
+  const EmailBlockSlots& EmailBlock() const { return emailBlock_; }
 
   // How many values of a line the scan reads, and the slot each one fills
   // (-1: none). Made from the column of each slot.
@@ -59,24 +68,40 @@ class ExportLayout {
   // at, then the layout is settled.
   bool AwaitsContactLines() const { return awaitsContactLines_; }
   void LookAt(const std::string& contactLine);
-  // Takes the address from the column before the type column found; with
-  // none found, no contact has an address.
+  // Takes the address from the column before the type column found, and
+  // the e-mail block after it; with none found, no contact has an address.
   void Settle();
 
  private:
+  enum class Kind { kOutlook98, kNames, kLaterOutlook };
+
+  // Outlook 98's layout, the e-mail block by the columns the header names
+  // for it (`slotsNamed`, the slot each column is named for) where it names
+  // them.
+  static ExportLayout ByPosition(bool dirServer, char separator,
+                                 const std::vector<int>& slotsNamed);
+  // The e-mail block's columns not mapped yet, by the rules above;
+  // `namedBlock_` holds the columns the header names for it.
+  void MapEmailBlock();
   void MapColumn(int slot, int column);
   void MakeSlotsOfColumns();
   // Whether a slot is read from `column` already: a column named for one
   // slot is never read into another.
   bool Taken(int column) const;
+  // The slot read from `column`, or -1.
+  int SlotReading(int column) const;
 
   char separator_ = ',';
+  Kind kind_ = Kind::kOutlook98;
+  bool dirServer_ = false;
   bool byName_ = false;
   bool recognised_ = true;
   bool awaitsContactLines_ = false;
   std::size_t typeColumn_ = 0;  // the lowest type column seen so far, or 0
   std::array<int, kSlotCount> columnOf_{};
   std::vector<int> slotOf_;
+  std::array<int, kEmailBlockColumns.size()> namedBlock_{};
+  EmailBlockSlots emailBlock_;
 };
 
 // The separator of an export, from its header line: a comma, unless the

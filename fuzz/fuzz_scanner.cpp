@@ -5,8 +5,9 @@
 //
 // Checks: every filled slot comes from the line (with every quote doubled it
 // occurs there, or it is the line's text run together); what is handed back
-// is a suffix of the line; slots 76 to 86 stay empty, and slot 55 is filled
-// only with the flag. With any layout, the header's as well as Outlook 98's,
+// is a suffix of the line; slots 76 to 81 (the e-mail block's own) are
+// filled only from a header's layout, 82 to 86 never, and slot 55 only with
+// the flag. With any layout, the header's as well as Outlook 98's,
 // the result and whether the line is damaged equal those of a plain
 // character-by-character CSV reading, each value in the slot of its column;
 // and with Outlook 98's layout a line whose values are all quoted and well
@@ -20,6 +21,7 @@
 
 #include <sanitizer/common_interface_defs.h>
 
+#include "export/columns.h"
 #include "export/contact.h"
 #include "export/layout.h"
 #include "export/scanner.h"
@@ -174,7 +176,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string& value = record[slot];
     if (value.empty()) continue;
     Require(layout.ColumnOf(slot) >= 0);
-    Require(slot <= 75);
+    Require(slot <= slots::kLastScanned || (fromHeader && slot <= slots::kEmail3Type));
     Require(slot != 55 || dirServer || layout.ReadsByNames());
     Require(line.find(value) != std::string::npos ||
             line.find(Doubled(value)) != std::string::npos ||

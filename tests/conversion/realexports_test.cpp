@@ -2,7 +2,8 @@
 // test suites and users' files, read where they are kept, each converted in
 // the locale of the Windows its Outlook ran on. Every entry is written out
 // from the file's own content: its display name, its address and each of
-// its fields by name; a field not listed is empty.
+// its fields by name; a field not listed is empty. A whole contacts folder
+// is checked by its count, its Exchange contacts and a few others.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -108,6 +109,18 @@ const RealExport kRealExports[] = {
          {" Max Mustermann", "max.mustermann@invalid.domain.ox",
           {{"First Name", "Max"}, {"Last Name", "Mustermann"}}},
      }},
+    // Italian Outlook 2003's own names, which other importers' tables lack.
+    {"11-it-outlook2003-remakeov2.csv", 1252, {
+         {"  U Eous Ays", "",
+          {{"Title", "Stellqag Ioisalv"}, {"Last Name", "U Eous Ays"}, {"Organization", "Owdhxdscbf"}, {"Address", "Xgxzxalx' Nssagiacoi, 5/L"}, {"City", "Xtmwrd"}, {"State", "PO"}, {"ZIP Code", "13009"}, {"Country", "Rweivu"}, {"Office Phone Number", "4432090805"}, {"Phone Number", "4432090805"}}},
+         {"Wjxe.tja Hkqpbys Hdixflnvi", "",
+          {{"Title", "Zazjhfon"}, {"First Name", "Hkqpbys"}, {"Last Name", "Hdixflnvi"}, {"Organization", "Nudwib"}, {"Office Phone Number", "6726939012 (Iokdqj)"}, {"Phone Number", "6726939012 (Iokdqj)"}, {"Cellular Phone Number", "+16 549939612"}, {"Home Phone Number", "829544472"}}},
+     }},
+    // Outlook 2000's own 87 columns, read by Outlook 98's positions.
+    {"12-en-outlook2000-projectopen.csv", 1252, {
+         {" Pxjpf Qwdbrbka", "pxjpf.qwdbrbka@kpsxgig-jvrz.com",
+          {{"Title", "Kqxanrix Fwokonoq"}, {"First Name", "Pxjpf"}, {"Last Name", "Qwdbrbka"}, {"Organization", "Kpsxgig/Jvrz"}, {"Address", "Yoczn Icso Qbysu\xC3\xAD 38, 7\xC2\xB0 6\xC2\xAA"}, {"City", "Wuklilnwj"}, {"State", "Iruzhelcw"}, {"ZIP Code", "45046"}, {"Country", "Ysuja"}, {"Office Phone Number", "+40 05 887 9506"}, {"Phone Number", "+40 05 887 9506"}, {"Fax Number", "+40 05 556 5421"}, {"Cellular Phone Number", "+40 109 546 161"}, {"Home Phone Number", "+40 109 546 161"}}},
+     }},
 };
 
 // The folder of the real exports, as this Windows program opens it.
@@ -153,13 +166,102 @@ TEST_P(RealExports, BecomeTheEntriesTheyHold) {
 }
 
 // Named by the code page it runs in, which the test's registration picks.
-std::string CaseName(const testing::TestParamInfo<RealExport>& info) {
-  std::string name = "cp" + std::to_string(info.param.codePage) + "_";
-  for (const char* c = info.param.file; *c && *c != '.'; ++c)
+std::string NameInCodePage(const char* file, UINT codePage) {
+  std::string name = "cp" + std::to_string(codePage) + "_";
+  for (const char* c = file; *c && *c != '.'; ++c)
     name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
   return name;
 }
 
+std::string CaseName(const testing::TestParamInfo<RealExport>& info) {
+  return NameInCodePage(info.param.file, info.param.codePage);
+}
+
 INSTANTIATE_TEST_SUITE_P(, RealExports, testing::ValuesIn(kRealExports), CaseName);
+
+// A user's whole contacts folder from a recent Outlook, 1,405 contacts, 17
+// of them taken from an Exchange directory with an X.500 name as their
+// address: 8 show their Internet address in the display name and get it,
+// the other 9 are posted without an address, and the warning names their
+// lines.
+struct WholeFolder {
+  const char* file;
+  UINT codePage;
+};
+
+void PrintTo(const WholeFolder& e, std::ostream* os) { *os << e.file; }
+
+class AWholeContactsFolder : public testing::TestWithParam<WholeFolder> {};
+
+TEST_P(AWholeContactsFolder, GivesEveryContactAnAddressAMailClientCanUse) {
+  const WholeFolder& e = GetParam();
+  ASSERT_EQ(GetACP(), e.codePage) << "not run in the locale of the export's Windows";
+  const std::string source = RealExportsFolder() + "\\" + e.file;
+  ASSERT_TRUE(FileExists(source)) << "the real exports are missing: " << source;
+  ConversionHarness h;
+  const std::string path = h.Path(e.file);
+  WriteBytes(path, ReadBytes(source));
+
+  RunOutcome run = h.Convert(path);
+
+  ASSERT_EQ(run.boxes.size(), 1u);
+  EXPECT_EQ(run.boxes[0].caption, usertext::kWarning);
+  EXPECT_EQ(run.boxes[0].text, usertext::ExchangeOnly("369, 401, 428 and 6 more"));
+  EXPECT_EQ(run.finalCaption, usertext::kDone);
+  const std::vector<StoredEntry> entries = h.StoreNow(StoreTexts::Utf8).EntriesOf("from Outlook");
+  ASSERT_EQ(entries.size(), 1405u);
+  const struct {
+    std::size_t index;  // among the entries, from 0
+    const char* display;
+    const char* email;
+  } wanted[] = {
+      // Exchange contacts whose display name shows their address.
+      {588, " Hlzqv Sxdmx", "Hlzqv.Sxdmx@zvt-qsd.com"},
+      {985, " Mjai Iqpmy", "mjai.iqpmy@zvt-qsd.com"},
+      {1135, " Bwfyeln Asvbpk", "Bwfyeln.Asvbpk@zvt-qsd.com"},
+      {1197, " Pyxlw Tvmak", "Pyxlw.Tvmak@zvt-qsd.com"},
+      {1199, " Tfbasz Thvxksxs", "Tfbasz.Thvxksxs@zvt-qsd.com"},
+      {1219, " Lvlzi Tryhc", "HAenot@osp.com"},
+      {1264, " Ozqxkvt Vjc", "Ozqxkvt.Vjc@zvt-qsd.com"},
+      {1265, " Jne Aghmdw", "jne.aghmdw@zvt-qsd.com"},
+      // Exchange contacts that show none: export lines 369, 401, 428, 561,
+      // 642, 1266, 1285, 1994 and 2000.
+      {56, " Rbazt Qbzgg", ""},
+      {75, " Hlgdm Zduptz", ""},
+      {92, " Kpik Ubjrdfgk", ""},
+      {175, " Gxnd Htdsevgax", ""},
+      {207, " Mber Vhyyz", ""},
+      {650, " Zbf Wredn", ""},
+      {667, " YWWP LGLUISEXPU", ""},
+      {1144, " HGVUZZ SZP", ""},
+      {1149, " MTNAcxiOlmseni ", ""},
+      // Ordinary contacts: their first address stays, beside a second (and
+      // a third) one; one without any address.
+      {0, " Zotrh Vxbdj", "zotrh.vxbdj@crvhv.com"},
+      {1, " Crvhv ", ""},
+      {3, " Necxj Xidevjxw", "Necxj.Xidevjxw@zvt-qsd.com"},
+      {65, " Aijykvm Gqfsbesv", "reyfbeaoh274@jenpy.com"},
+      {68, " Cnzi Edflau", "xeieffl@nllp.com"},
+      {1295, " Hbuiu Lmlvpgvhv", "UInrzbtdcb48@wharfaz.osp.com"},
+      {1404, " Elms TEH", ""},
+  };
+  for (const auto& w : wanted) {
+    SCOPED_TRACE("entry " + std::to_string(w.index + 1));
+    EXPECT_EQ(entries[w.index].display, w.display);
+    EXPECT_EQ(entries[w.index].email, w.email);
+    EXPECT_EQ(entries[w.index].fields.size(), usertext::kFieldNameCount);
+  }
+  EXPECT_EQ(entries[0].Field("Office Phone Number"), "(324) 909-0140");
+  EXPECT_EQ(entries[0].Field("Cellular Phone Number"), "+26490391374");
+  for (const StoredEntry& entry : entries)
+    EXPECT_NE(entry.email.substr(0, 1), "/") << entry.display << " has an X.500 name as its address";
+}
+
+const WholeFolder kWholeFolders[] = {{"13-en-outlook365-exchange.csv", 1252}};
+
+INSTANTIATE_TEST_SUITE_P(, AWholeContactsFolder, testing::ValuesIn(kWholeFolders),
+                         [](const testing::TestParamInfo<WholeFolder>& info) {
+                           return NameInCodePage(info.param.file, info.param.codePage);
+                         });
 
 }  // namespace

@@ -195,6 +195,55 @@ TEST(Layout, FromTheHeaderLine) {
   EXPECT_EQ(ExportLayout::OfHeader(cases[std::size(cases) - 1].header, false).ColumnOf(4), 1);
 }
 
+// The e-mail block after the address: Outlook 98's line reads it in the
+// slots it always filled, no more values than before; any other export's
+// columns go to slots of their own.
+TEST(Layout, TheEmailBlockBesideTheAddress) {
+  auto layoutOf = [](const std::vector<std::string>& names, bool dirServer) {
+    return ExportLayout::OfHeader(HeaderOf(Shape(names)), dirServer);
+  };
+  using S = EmailBlockSlots;
+  const struct {
+    const char* name;
+    ExportLayout layout;
+    EmailBlockSlots slots;
+    std::size_t columnsRead;
+  } cases[] = {
+      {"Outlook 98, no header", ExportLayout::Outlook98(true), S{-1, 57, 58, -1, 60, -1}, 76},
+      {"Outlook 98 without Directory Server, no header", ExportLayout::Outlook98(false),
+       S{-1, 57, 58, -1, 60, -1}, 75},
+      {"the fixtures' Outlook 98, type columns named", layoutOf(Outlook98Columns(true), true),
+       S{57, 58, 59, 60, 62, 63}, 76},
+      {"the same without Directory Server", layoutOf(Outlook98Columns(false), false),
+       S{57, 58, 59, 60, 62, 63}, 75},
+      {"Outlook 2000's 87 columns", layoutOf(Outlook2000Columns(true), true),
+       S{-1, 57, 58, -1, 60, -1}, 76},
+      {"a later Outlook", layoutOf(LaterOutlookColumns(), false), S{76, 77, 78, 79, 80, 81}, 80},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const EmailBlockSlots& got = c.layout.EmailBlock();
+    EXPECT_EQ(got.type, c.slots.type);
+    EXPECT_EQ(got.displayName, c.slots.displayName);
+    EXPECT_EQ(got.address2, c.slots.address2);
+    EXPECT_EQ(got.type2, c.slots.type2);
+    EXPECT_EQ(got.address3, c.slots.address3);
+    EXPECT_EQ(got.type3, c.slots.type3);
+    EXPECT_EQ(c.layout.ColumnsRead(), c.columnsRead);
+  }
+  // A later Outlook's block, from its names or its places after the address.
+  const ExportLayout later = layoutOf(LaterOutlookColumns(), false);
+  std::vector<std::string> renamed = LaterOutlookColumns();
+  for (int column = 58; column <= 65; ++column) renamed[static_cast<std::size_t>(column)] = "?";
+  const ExportLayout placed = layoutOf(renamed, false);
+  for (int slot : {slots::kEmailType, slots::kEmailDisplayName, slots::kEmail2Address,
+                   slots::kEmail2Type, slots::kEmail3Address, slots::kEmail3Type}) {
+    EXPECT_EQ(later.ColumnOf(slot), placed.ColumnOf(slot)) << "slot " << slot;
+    EXPECT_GE(later.ColumnOf(slot), 58) << "slot " << slot;
+  }
+  EXPECT_EQ(later.ColumnOf(slots::kEmail3Type), 64);
+}
+
 // A header too short for Outlook 98's that names none of the program's
 // columns, in any language, is not read at all: its values would land in
 // the wrong fields.
@@ -257,6 +306,10 @@ TEST(Layout, LaterOutlookInAnyLanguage) {
        false, 8, 31, 56, 55, 77},
       {"a name elsewhere wins over the place", header(unknown, {{20, "Business Street"}}), true,
        20, 31, -1, -1, -1},
+      {"Italian Outlook 2003's own names",
+       header(unknown, {{8, "Via (uff.)"}, {68, "Numero ID organizzativo"},
+                        {71, "Indirizzo posta elettronica"}, {87, "Ubicazione ufficio"}}),
+       false, 8, 31, 71, 87, 68},
       {"95 columns", header(std::vector<std::string>(95, "?"), {{86, "E-mail Address"}}), false,
        8, 31, 86, -1, -1},
   };

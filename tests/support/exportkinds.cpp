@@ -24,6 +24,25 @@ const char* const kOutlook98[] = {
     "Hobby", "Initials", "Internet Free Busy", "Keywords", "Language", "Location",
     "Office Location", "Organizational ID Number", "Profession"};
 
+// Outlook 2000's own export: Outlook 98's columns as Outlook writes them,
+// 87, with no address type columns.
+const char* const kOutlook2000[] = {
+    "Title", "First Name", "Middle Name", "Last Name", "Suffix", "Company", "Department",
+    "Job Title", "Business Street", "Business Street 2", "Business Street 3", "Business City",
+    "Business State", "Business Postal Code", "Business Country", "Home Street", "Home Street 2",
+    "Home Street 3", "Home City", "Home State", "Home Postal Code", "Home Country", "Other Street",
+    "Other Street 2", "Other Street 3", "Other City", "Other State", "Other Postal Code",
+    "Other Country", "Assistant's Phone", "Business Fax", "Business Phone", "Business Phone 2",
+    "Callback", "Car Phone", "Company Main Phone", "Home Fax", "Home Phone", "Home Phone 2", "ISDN",
+    "Mobile Phone", "Other Fax", "Other Phone", "Pager", "Primary Phone", "Radio Phone",
+    "TTY/TDD Phone", "Telex", "Account", "Anniversary", "Assistant's Name", "Billing Information",
+    "Birthday", "Categories", "Children", "Directory Server", "E-mail Address",
+    "E-mail Display Name", "E-mail 2 Address", "E-mail 2 Display Name", "E-mail 3 Address",
+    "E-mail 3 Display Name", "Gender", "Government ID Number", "Hobby", "Initials",
+    "Internet Free Busy", "Keywords", "Language", "Location", "Manager's Name", "Mileage", "Notes",
+    "Office Location", "Organizational ID Number", "PO Box", "Priority", "Private", "Profession",
+    "Referred By", "Sensitivity", "Spouse", "User 1", "User 2", "User 3", "User 4", "Web Page"};
+
 // Outlook 2007 on; Outlook 2000 to 2003 write "Country" for "Country/Region".
 const char* const kLaterOutlook[] = {
     "Title", "First Name", "Middle Name", "Last Name", "Suffix", "Company", "Department",
@@ -115,7 +134,10 @@ const std::map<std::string, std::string> kEnglishOf = {
     {"Postleitzahl geschäftlich", "Business Postal Code"},
     {"Region geschäftlich", "Business State"}, {"Straße geschäftlich", "Business Street"},
     {"Firma", "Company"}, {"Abteilung", "Department"}, {"E-Mail-Adresse", "E-mail Address"},
-    {"E-Mail-Typ", "E-mail Type"}, {"Vorname", "First Name"}, {"Telefon (privat)", "Home Phone"},
+    {"E-Mail-Typ", "E-mail Type"}, {"E-Mail: Angezeigter Name", "E-mail Display Name"},
+    {"E-Mail 2: Adresse", "E-mail 2 Address"}, {"E-Mail 2: Typ", "E-mail 2 Type"},
+    {"E-Mail 3: Adresse", "E-mail 3 Address"}, {"E-Mail 3: Typ", "E-mail 3 Type"},
+    {"Vorname", "First Name"}, {"Telefon (privat)", "Home Phone"},
     {"Position", "Job Title"}, {"Nachname", "Last Name"}, {"Weitere Vornamen", "Middle Name"},
     {"Mobiltelefon", "Mobile Phone"}, {"Büro", "Office Location"},
     {"Organisationsnr.", "Organizational ID Number"}, {"Suffix", "Suffix"}, {"Anrede", "Title"},
@@ -124,7 +146,9 @@ const std::map<std::string, std::string> kEnglishOf = {
     {"Рабочий телефон", "Business Phone"}, {"Индекс (раб. адрес)", "Business Postal Code"},
     {"Область (раб. адрес)", "Business State"}, {"Улица (раб. адрес)", "Business Street"},
     {"Организация", "Company"}, {"Отдел", "Department"}, {"Адрес эл. почты", "E-mail Address"},
-    {"Тип эл. почты", "E-mail Type"}, {"Имя", "First Name"}, {"Домашний телефон", "Home Phone"},
+    {"Тип эл. почты", "E-mail Type"}, {"Краткое имя эл. почты", "E-mail Display Name"},
+    {"Адрес 2 эл. почты", "E-mail 2 Address"}, {"Тип 2 эл. почты", "E-mail 2 Type"},
+    {"Адрес 3 эл. почты", "E-mail 3 Address"}, {"Тип 3 эл. почты", "E-mail 3 Type"}, {"Имя", "First Name"}, {"Домашний телефон", "Home Phone"},
     {"Должность", "Job Title"}, {"Фамилия", "Last Name"}, {"Отчество", "Middle Name"},
     {"Телефон переносной", "Mobile Phone"}, {"Расположение комнаты", "Office Location"},
     {"Код организации", "Organizational ID Number"}, {"Суффикс", "Suffix"}, {"Обращение", "Title"},
@@ -132,6 +156,9 @@ const std::map<std::string, std::string> kEnglishOf = {
     {"商务传真", "Business Fax"}, {"商务电话", "Business Phone"}, {"商务地址 邮政编码", "Business Postal Code"},
     {"商务地址 省/市/自治区", "Business State"}, {"商务地址 街道", "Business Street"}, {"单位", "Company"},
     {"部门", "Department"}, {"电子邮件地址", "E-mail Address"}, {"电子邮件类型", "E-mail Type"},
+    {"电子邮件显示名称", "E-mail Display Name"}, {"电子邮件 2 地址", "E-mail 2 Address"},
+    {"电子邮件 2 类型", "E-mail 2 Type"}, {"电子邮件 3 地址", "E-mail 3 Address"},
+    {"电子邮件 3 类型", "E-mail 3 Type"},
     {"名", "First Name"}, {"住宅电话", "Home Phone"}, {"职务", "Job Title"}, {"姓", "Last Name"},
     {"中间名", "Middle Name"}, {"移动电话", "Mobile Phone"}, {"办公地点", "Office Location"},
     {"工作证号码", "Organizational ID Number"}, {"称谓", "Suffix"}, {"英文称谓", "Title"},
@@ -221,6 +248,14 @@ std::string Line(const std::vector<std::string>& values, const ExportShape& shap
   return line;
 }
 
+// The address column whose type `column` is, or an empty name.
+std::string AddressOfType(const std::string& column) {
+  if (column == "E-mail Type") return "E-mail Address";
+  if (column == "E-mail 2 Type") return "E-mail 2 Address";
+  if (column == "E-mail 3 Type") return "E-mail 3 Address";
+  return std::string();
+}
+
 std::vector<std::string> Names(const char* const* begin, const char* const* end) {
   return std::vector<std::string>(begin, end);
 }
@@ -229,6 +264,12 @@ std::vector<std::string> Names(const char* const* begin, const char* const* end)
 
 std::vector<std::string> Outlook98Columns(bool withDirectoryServer) {
   std::vector<std::string> columns = Names(std::begin(kOutlook98), std::end(kOutlook98));
+  if (!withDirectoryServer) columns.erase(columns.begin() + 55);
+  return columns;
+}
+
+std::vector<std::string> Outlook2000Columns(bool withDirectoryServer) {
+  std::vector<std::string> columns = Names(std::begin(kOutlook2000), std::end(kOutlook2000));
   if (!withDirectoryServer) columns.erase(columns.begin() + 55);
   return columns;
 }
@@ -263,11 +304,11 @@ std::vector<std::string> EnglishNamesOf(const std::vector<std::string>& header) 
 
 std::vector<std::string> NoTablesLaterOutlookColumns() {
   // The English order up to "Telex", then the rest in an order of their own,
-  // the address, its type and its display name together.
+  // the nine columns of the e-mail block together in Outlook's order.
   std::vector<std::string> columns = LaterOutlookColumns();
   std::reverse(columns.begin() + 48, columns.end());
-  auto address = std::find(columns.begin(), columns.end(), "E-mail Address");
-  std::reverse(address - 2, address + 1);
+  auto block = std::find(columns.begin(), columns.end(), "E-mail 3 Display Name");
+  std::reverse(block, block + 9);
   return columns;
 }
 
@@ -287,7 +328,7 @@ std::string MakeExport(const ExportShape& shape, const std::vector<Contact>& con
     std::vector<std::string> values;
     for (const std::string& column : shape.columns) {
       std::string value = Encoded(ValueOf(contact, column), shape, false);
-      if (column == "E-mail Type" && shape.addressTypes && !ValueOf(contact, "E-mail Address").empty())
+      if (value.empty() && shape.addressTypes && !ValueOf(contact, AddressOfType(column)).empty())
         value = "SMTP";
       values.push_back(value);
     }
@@ -318,6 +359,8 @@ std::vector<ExportKind> ExportKinds() {
   kinds.push_back({"Outlook 98", Shape(Outlook98Columns(), {}, ',', Q::kAll, "\r\n", false)});
   kinds.push_back({"Outlook 98 without the directory server column",
                    Shape(Outlook98Columns(false), {}, ',', Q::kAll, "\r\n", false)});
+  kinds.push_back({"Outlook 2000's own 87 columns, without address types",
+                   Shape(Outlook2000Columns(), {}, ',', Q::kAll, "\r\n", false)});
   kinds.push_back({"a later Outlook", Shape(LaterOutlookColumns(), {}, ',', Q::kAllButEmpty, "\r\n", true)});
   kinds.push_back({"Outlook 2000 to 2003",
                    Shape(LaterOutlookColumns(false), {}, ',', Q::kAllButEmpty, "\r\n", true)});

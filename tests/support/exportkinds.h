@@ -11,14 +11,18 @@
 // A contact by the English names of Outlook 98's columns.
 using Contact = std::map<std::string, std::string>;
 
-// The columns of Outlook 98's export (76 with "Directory Server", else 75)
+// The columns of Outlook 98's export as the program's own fixtures have them
+// (76 with "Directory Server", else 75, with address type columns)
 // and of a later Outlook's (92; "Business Country/Region" from Outlook 2007,
 // "Business Country" before).
 std::vector<std::string> Outlook98Columns(bool withDirectoryServer = true);
+// Outlook 98's and 2000's columns as Outlook writes them: 87 (86 without
+// "Directory Server"), the e-mail block without type columns.
+std::vector<std::string> Outlook2000Columns(bool withDirectoryServer = true);
 std::vector<std::string> LaterOutlookColumns(bool countryRegion = true);
 // A later Outlook's 92 columns as German, Russian and Chinese Outlooks name
 // them, in their order (UTF-8); EnglishNamesOf gives the English name of
-// each column the program reads and of the address type, and an empty one
+// each column the program reads, the e-mail block included, and an empty one
 // for the others.
 std::vector<std::string> GermanLaterOutlookColumns();
 std::vector<std::string> RussianLaterOutlookColumns();
@@ -41,7 +45,9 @@ struct ExportShape {
   // line break.
   enum class Quotes { kAll, kAllButEmpty, kWhereNeeded } quotes = Quotes::kAll;
   std::string lineEnd = "\r\n";
-  // A later Outlook writes "SMTP" in "E-mail Type" beside each address.
+  // A later Outlook writes "SMTP" in "E-mail Type" beside each address
+  // (and in "E-mail 2 Type" and "E-mail 3 Type"), where the contact names
+  // no other type.
   bool addressTypes = false;
   // Saved as UTF-8 without a mark; else in code page 1252, as the contacts'
   // texts are.

@@ -9,7 +9,8 @@ namespace column {
 constexpr int kTitle = 0, kFirst = 1, kMiddle = 2, kLast = 3, kSuffix = 4, kCompany = 5,
               kDepartment = 6, kJobTitle = 7, kStreet = 8, kCity = 11, kState = 12, kZip = 13,
               kCountry = 14, kFax = 30, kPhone = 31, kHomePhone = 37, kMobile = 40,
-              kDirectoryServer = 55, kEmail = 56, kMailStop = 73, kEmployeeId = 74;
+              kDirectoryServer = 55, kEmail = 56, kEmailType = 57, kEmailDisplayName = 58,
+              kEmail2 = 59, kEmail2Type = 60, kMailStop = 73, kEmployeeId = 74;
 }
 
 constexpr int kColumnsWithDirectoryServer = 76;

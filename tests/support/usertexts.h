@@ -60,6 +60,19 @@ inline std::string OutOfPlace(unsigned long long line) {
          " had quotes out of place; its values were read as a spreadsheet reads them.";
 }
 
+// Contacts that held only an Exchange address: one line, or the first few
+// lines listed as the warning lists them ("369, 401, 428 and 6 more").
+inline std::string ExchangeOnly(unsigned long long line) {
+  return "Line " + std::to_string(line) +
+         " held only an Exchange address, which no mail client can send to: its entry has no "
+         "e-mail address.";
+}
+inline std::string ExchangeOnly(const std::string& listedLines) {
+  return "Lines " + listedLines +
+         " held only an Exchange address, which no mail client can send to: their entries have "
+         "no e-mail address.";
+}
+
 // The warnings of a run that read no contact: the export's columns were
 // not recognised, or it has no contact lines.
 constexpr char kColumnsNotRecognised[] =

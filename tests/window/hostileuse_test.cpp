@@ -517,6 +517,22 @@ INSTANTIATE_TEST_SUITE_P(
         // Nothing follows the stray quote's value but the export's last line end.
         Loss{"UnmatchedQuoteInTheLastLine", "", [] { return TwelveContacts(13); }, 12,
              usertext::OutOfPlace(13)},
+        // Exchange contacts: one shows its Internet address in its display
+        // name, one has a second address, the one on line 4 has neither.
+        Loss{"ExchangeAddressOnly", "",
+             [] {
+               const std::string x500 = "/o=ExchangeLabs/ou=Exchange Administrative Group "
+                                        "(FYDIBOHF23SPDLT)/cn=Recipients/cn=";
+               return ExportOf(
+                   {OutlookLine({{kFirst, "Ann"}, {kEmail, x500 + "ann"}, {kEmailType, "EX"},
+                                 {kEmailDisplayName, "Ann Lee (ann.lee@example.com)"}}),
+                    OutlookLine({{kFirst, "Bob"}, {kEmail, x500 + "bob"}, {kEmailType, "EX"},
+                                 {kEmail2, "bob@example.org"}, {kEmail2Type, "SMTP"}}),
+                    OutlookLine({{kFirst, "Cy"}, {kEmail, x500 + "cy"}, {kEmailType, "EX"},
+                                 {kEmailDisplayName, "Cy Lee"}}),
+                    Contact("Di", "Lee")});
+             },
+             4, usertext::ExchangeOnly(4)},
         // The import loop stops at a Ctrl-Z: what comes after it is never read.
         Loss{"UnmatchedQuoteAfterACtrlZ", "",
              [] {

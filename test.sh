@@ -36,12 +36,13 @@ INSIDE_EMULATION=$CARDFERRY_EMULATED_32BIT
 if [ "$INSIDE_EMULATION" = 0 ]; then
   ensure_packages
   case $ONLY in
-    "") build_win64 ;;  # the others as their stages come (below)
+    "") ;;  # as the stages come (below)
     native) configure_and_build native ;;
     native-asan) configure_and_build native-asan -DCARDFERRY_SANITIZE=ON ;;
     native-fuzz) build_fuzz ;;
     *) build_windows ;;
   esac
+  end_stage
 fi
 
 # The Wine stages run their tests side by side, each worker with a Wine
@@ -227,25 +228,37 @@ crossprocess64_stage() {
   run_tests win64-crossprocess win64 --timeout 300 -L crossprocess
 }
 
-# The emulated 32-bit stages of a whole run, beside the others: the 32-bit
-# build, then both stages, on displays of their own; their output waits in a
-# log until the others' is shown.
+# The emulated 32-bit stages of a whole run, beside the others and first,
+# for they take longest: on displays of their own, the in-process stage as
+# soon as the 32-bit tree is built, the cross-process one once the 64-bit
+# tree (its local server) is too. Their output waits in a log until the
+# others' is shown.
 EMULATED_LOG=$LOGS/emulated-32bit-stages.log
+WIN64_BUILT=$BUILD/win64-built
 emulated_stages() {
   # The namespace ends their Wine; the shared prefix's is the others'.
   trap stop_displays EXIT
-  build_win32
-  end_stage
   ensure_worker_displays "$WORKERS"
   win32_stage
+  until [ -e "$WIN64_BUILT" ]; do
+    kill -0 "$MAIN" 2>/dev/null || exit 1
+    sleep 1
+  done
   stage32 win32-crossprocess "$HEADING_CROSSPROCESS32" --timeout 300 -L crossprocess
   end_stage
   exit $status
 }
 
 if [ -z "$ONLY" ] && [ "$RUN32" = emulated ] && [ "${CARDFERRY_SKIP_32BIT:-0}" != 1 ]; then
+  rm -f "$WIN64_BUILT"
+  build_win32
+  end_stage
+  MAIN=$$
   emulated_stages >"$EMULATED_LOG" 2>&1 &
   emulated=$!
+  build_win64
+  end_stage
+  touch "$WIN64_BUILT"
   ensure_worker_displays "$WORKERS"
   start_wine
   win64_stage
@@ -258,7 +271,8 @@ if [ -z "$ONLY" ] && [ "$RUN32" = emulated ] && [ "${CARDFERRY_SKIP_32BIT:-0}" !
   wait "$emulated" || status=1
 else
   if [ -z "$ONLY" ]; then
-    build_win32
+    build_windows
+    end_stage
     ensure_worker_displays "$WORKERS"
     start_wine
   fi

@@ -62,8 +62,14 @@ int Convert(const char* exportPath) {
     std::fprintf(stderr, "no Cardferry window\n");
     return 1;
   }
+  // The window is found as soon as it is made, its controls a moment later:
+  // on a busy machine, many moments.
   Children c;
-  EnumChildWindows(form, Collect, reinterpret_cast<LPARAM>(&c));
+  for (int i = 0; i < 600 && (!c.edit || !c.convert); ++i) {
+    if (i > 0) Sleep(50);
+    c = Children();
+    EnumChildWindows(form, Collect, reinterpret_cast<LPARAM>(&c));
+  }
   if (!c.edit || !c.convert) {
     std::fprintf(stderr, "the file name box or the Convert button is missing\n");
     return 1;

@@ -5,6 +5,9 @@ set -euo pipefail
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 BUILD=$ROOT/build
 LOGS=$BUILD/logs
+# Inside the emulation's namespace (emulated32.sh) the 32-bit stages keep
+# their logs apart: they may run beside the others.
+[ "${CARDFERRY_EMULATED_32BIT:-0}" = 1 ] && LOGS=$BUILD/logs/emulated32
 mkdir -p "$LOGS"
 
 # C.UTF-8 gives Wine the ANSI code page 1252 (Western European).
@@ -154,15 +157,34 @@ system_wine() {
 
 # A static qemu-i386 for the 32-bit programs where the kernel runs none:
 # Debian unstable's (bookworm's 7.2 is too slow for Wine's 32-bit half, whose
-# regsvr32 spins under it). Fetched once into the build tree through a sources
-# list of our own, against this machine's Debian mirror, and unpacked there,
-# never installed: installing it would register it in the machine's own
-# binfmt_misc. On failure QEMU_FAILED says why.
-QEMU_DIR=$BUILD/qemu-i386
+# regsvr32 spins under it). Fetched once per machine, through a sources list
+# of our own against this machine's Debian mirror, into the user's cache
+# folder, where every clone of the project finds it; never installed:
+# installing it would register it in the machine's own binfmt_misc. A kept
+# one is used when it runs and says the version it was fetched as; else it
+# is fetched again. On failure QEMU_FAILED says why.
+QEMU_DIR=${XDG_CACHE_HOME:-$HOME/.cache}/cardferry/qemu-i386
 QEMU_I386=$QEMU_DIR/qemu-i386
 QEMU_FAILED=
 ensure_qemu_i386() {
-  [ -x "$QEMU_I386" ] && return 0
+  local lock status=0
+  mkdir -p "$(dirname "$QEMU_DIR")"
+  # Two clones' runs may want it at once: one fetches, the other waits.
+  exec {lock}>"$QEMU_DIR.lock"
+  flock "$lock"
+  qemu_i386_kept || fetch_qemu_i386 || status=$?
+  exec {lock}>&-
+  return $status
+}
+
+qemu_i386_kept() {
+  local version
+  [ -x "$QEMU_I386" ] && [ -s "$QEMU_DIR/version" ] || return 1
+  version=$(cat "$QEMU_DIR/version")
+  "$QEMU_I386" --version 2>/dev/null | grep -qF "$version"
+}
+
+fetch_qemu_i386() {
   local apt=$QEMU_DIR/apt log=$LOGS/qemu-i386.log release uri candidate
   rm -rf "$QEMU_DIR"
   mkdir -p "$apt/lists/partial" "$apt/cache/archives/partial" "$QEMU_DIR/deb"
@@ -385,10 +407,16 @@ start_wine() {
 # Wine closes its desktop a second after the last program using it ends;
 # test programs would each wait for it to start again, and one starting
 # while it closes could not create its windows. The holder keeps it open.
+# The emulated 32-bit programs' prefix has a holder of their own build: they
+# may run before the 64-bit build is made.
 hold_desktop() {
-  local holder=$BUILD/win64/tests/support/desktop-holder.exe
+  local holder=$BUILD/win64/tests/support/desktop-holder.exe loader=$WINE64
+  if [ "$CARDFERRY_EMULATED_32BIT" = 1 ]; then
+    holder=$BUILD/win32/tests/support/desktop-holder.exe
+    loader=wine
+  fi
   if [ -f "$holder" ]; then
-    (setsid "$WINE64" "$holder" </dev/null >/dev/null 2>&1 &)
+    (setsid "$loader" "$holder" </dev/null >/dev/null 2>&1 &)
   fi
 }
 
@@ -441,7 +469,9 @@ stop_wine_workers() {
 # view by the 32-bit regsvr32.
 register_inproc_servers() {
   local dll=$BUILD/win64/standin/postvane-standin.dll
-  if [ -f "$dll" ]; then
+  # The emulation's prefix serves the 32-bit programs alone, and may be
+  # made while the 64-bit tree is still being built.
+  if [ -f "$dll" ] && [ "$CARDFERRY_EMULATED_32BIT" = 0 ]; then
     setsid "$WINE64" regsvr32 /s "$dll" </dev/null >"$LOGS/regsvr32-64.log" 2>&1 \
       || fail "could not register the 64-bit stand-in automation server"
   fi

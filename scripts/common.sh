@@ -78,7 +78,7 @@ ensure_packages() {
   if [ ${#missing[@]} -eq 0 ]; then
     stage "packages: all present"
   else
-    stage "packages: installing ${missing[*]}"
+    begin_stage "packages: installing ${missing[*]}"
     export DEBIAN_FRONTEND=noninteractive
     logged apt-update apt-get update -q
     logged apt-install apt-get install -y -q --no-install-recommends "${missing[@]}"

@@ -105,7 +105,11 @@ NOT_RUN32=
 WINE_SHIMS=$BUILD/wine64-only
 choose_wine_loader() {
   [ -x "$WINE64" ] || return 0  # no Wine yet
-  if /usr/lib/wine/wine --version >/dev/null 2>&1; then
+  # CARDFERRY_RUN32=emulated: emulated even where the kernel runs 32-bit
+  # programs, to try on such a machine what the others do.
+  local forced=0
+  [ "${CARDFERRY_RUN32:-}" = emulated ] && [ "$CARDFERRY_EMULATED_32BIT" != 1 ] && forced=1
+  if [ $forced = 0 ] && /usr/lib/wine/wine --version >/dev/null 2>&1; then
     RUNS_32BIT=1
     RUN32=natively
     [ "$CARDFERRY_EMULATED_32BIT" = 1 ] && RUN32=emulated
@@ -130,7 +134,9 @@ choose_wine_loader() {
     chmod +x "$WINE_SHIMS/$shim"
   done
   export WINELOADER=$WINE64 PATH=$WINE_SHIMS:$PATH
-  if [ $RUN32 = emulated ]; then
+  if [ $forced = 1 ]; then
+    stage "wine: the 32-bit programs run under qemu-i386 user-mode emulation (CARDFERRY_RUN32=emulated)"
+  elif [ $RUN32 = emulated ]; then
     stage "wine: this kernel runs no 32-bit programs; the 32-bit programs run under qemu-i386 user-mode emulation"
   else
     stage "wine: this kernel runs no 32-bit programs; the 64-bit programs alone are run"

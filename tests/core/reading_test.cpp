@@ -54,12 +54,14 @@ std::vector<ExpectedEntry> Read(const std::string& exportBytes) {
   std::ofstream(exportPath, std::ios::binary) << exportBytes;
   platform::IOResult();
   const CopyPassResult copy = CopyExport(exportPath, scratchPath);
+  // Tested here: the import loop clears what the copy pass left pending.
+  EXPECT_EQ(platform::IOResult(), 0) << "the copy pass of " << exportPath;
   std::vector<ExpectedEntry> entries;
   fieldtyp record;
-  EXPECT_GE(ReadContactLines(
-                scratchPath, record, [&](const fieldtyp& r) { entries.push_back(Posted(r)); }, copy),
-            0);
-  EXPECT_EQ(platform::IOResult(), 0);
+  const long contacts = ReadContactLines(
+      scratchPath, record, [&](const fieldtyp& r) { entries.push_back(Posted(r)); }, copy);
+  EXPECT_EQ(contacts, static_cast<long>(entries.size()))
+      << "-1: the scratch file did not open, -2: a read failed";
   return entries;
 }
 

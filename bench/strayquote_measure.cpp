@@ -234,6 +234,7 @@ struct Cost {
   bool ownLost = false;    // its own contact lost or changed
   bool replaced = false;   // some entry was posted that the undamaged reading lacks
   bool told = false;       // the box has a sentence the undamaged reading lacks
+  bool fewer = false;      // fewer entries were posted
   // In the header every contact is another's.
   bool More() const { return others > 0 || extra > 0; }
   std::size_t Contacts() const { return others + extra + (ownLost ? 1 : 0); }
@@ -264,6 +265,7 @@ Cost CostOf(const Reading& sound, const Reading& damaged, long own) {
   }
   cost.others = lost - (cost.ownLost ? 1 : 0);
   cost.replaced = unmatchedPosted > 0;
+  cost.fewer = damaged.entries.size() < sound.entries.size();
   cost.extra = unmatchedPosted - (cost.ownLost && cost.replaced ? 1 : 0);
   for (const std::string& s : damaged.sentences) {
     bool known = false;
@@ -276,6 +278,7 @@ Cost CostOf(const Reading& sound, const Reading& damaged, long own) {
 struct Tally {
   std::size_t places = 0, more = 0, silent = 0;
   std::size_t tenOrMore = 0;  // ten entries or more besides its own
+  std::size_t fewer = 0;      // fewer entries posted than contacts: some lost
   std::size_t ownUntold = 0;  // only its own contact changed, not a word
   std::size_t worst = 0;
   std::string worstWhere;
@@ -384,12 +387,15 @@ int Measure(const char* path, bool whole, std::size_t sample) {
     }
     for (const Place& place : places) {
       if (tried++ % sample != 0) continue;
-      // The window: the contact before, the damaged one and `after` more.
-      std::size_t first = r == 0 || whole ? 1 : (r > 1 ? r - 1 : 1);
+      // The window: the contact before, the damaged one and `after` more; in
+      // the header, the whole export.
+      const bool wholeExport = whole || r == 0;
+      const std::size_t first = wholeExport || r == 1 ? 1 : r - 1;
       std::size_t after = 16;
       Cost cost;
       for (;;) {
-        const std::size_t last = r == 0 || whole ? records.size() : std::min(records.size(), r + 1 + after);
+        const std::size_t last =
+            wholeExport ? records.size() : std::min(records.size(), r + 1 + after);
         const Reading* soundWindow = soundReading(first, last);
         std::string text = r == 0 ? bytes : window(first, last);
         const std::size_t shift = r == 0 ? 0 : records[first].begin - header.size();
@@ -400,9 +406,10 @@ int Measure(const char* path, bool whole, std::size_t sample) {
           return 1;
         }
         const std::size_t n = soundWindow->entries.size(), m = damaged.entries.size();
-        const bool settled = last == records.size() ||
-                             (m >= 2 && damaged.entries[m - 1] == soundWindow->entries[n - 1] &&
-                              damaged.entries[m - 2] == soundWindow->entries[n - 2]);
+        const bool settled =
+            last == records.size() ||
+            (m >= 2 && n >= 2 && damaged.entries[m - 1] == soundWindow->entries[n - 1] &&
+             damaged.entries[m - 2] == soundWindow->entries[n - 2]);
         if (!settled) {
           after *= 4;
           continue;
@@ -414,12 +421,14 @@ int Measure(const char* path, bool whole, std::size_t sample) {
       ++tally.places;
       if (cost.More()) ++tally.more;
       if (cost.others + cost.extra >= 10) ++tally.tenOrMore;
+      if (cost.fewer) ++tally.fewer;
       if (cost.Silent()) {
         ++tally.silent;
         if (silentPlaces.size() < 5)
           silentPlaces.push_back("line " + std::to_string(lineOf(place.at)) + ", " +
                                  name(place.column) + ", " + kKindNames[place.kind] + ": " +
-                                 std::to_string(cost.Contacts()) + " entries lost, changed or added");
+                                 std::to_string(cost.Contacts()) +
+                                 " entries lost, changed or added");
       }
       if (!cost.More() && cost.ownLost && !cost.told) ++tally.ownUntold;
       if (cost.More() && cost.Contacts() > tally.worst) {
@@ -434,10 +443,11 @@ int Measure(const char* path, bool whole, std::size_t sample) {
 
   std::printf("%s: %zu contacts, %zu columns, separator '%s'\n", path, contacts, names.size(),
               separator == '\t' ? "\\t" : std::string(1, separator).c_str());
-  std::printf("  %-40s %7s %17s %7s %7s %9s  %s\n", "where the quote goes", "places",
-              "cost more", "10 more", "silent", "own only,", "worst: entries lost, changed or");
-  std::printf("  %-40s %7s %17s %7s %7s %9s  %s\n", "", "", "than its own", "or over", "",
-              "untold", "added, where");
+  std::printf("  %-40s %7s %17s %7s %7s %7s %9s  %s\n", "where the quote goes", "places",
+              "cost more", "10 more", "fewer", "silent", "own only,",
+              "worst: entries lost, changed or");
+  std::printf("  %-40s %7s %17s %7s %7s %7s %9s  %s\n", "", "", "than its own", "or over",
+              "entries", "", "untold", "added, where");
   Tally sum;
   for (int k = 0; k < kKinds; ++k) {
     const Tally& t = tallies[k];
@@ -446,16 +456,18 @@ int Measure(const char* path, bool whole, std::size_t sample) {
     sum.more += t.more;
     sum.silent += t.silent;
     sum.tenOrMore += t.tenOrMore;
+    sum.fewer += t.fewer;
     sum.ownUntold += t.ownUntold;
     const std::string worst =
         t.worst ? std::to_string(t.worst) + " (" + t.worstWhere + ")" : std::string("-");
-    std::printf("  %-40s %7zu %8zu (%5.2f%%) %7zu %7zu %9zu  %s\n", kKindNames[k], t.places,
-                t.more, 100.0 * static_cast<double>(t.more) / static_cast<double>(t.places),
-                t.tenOrMore, t.silent, t.ownUntold, worst.c_str());
+    std::printf("  %-40s %7zu %8zu (%5.2f%%) %7zu %7zu %7zu %9zu  %s\n", kKindNames[k],
+                t.places, t.more,
+                100.0 * static_cast<double>(t.more) / static_cast<double>(t.places), t.tenOrMore,
+                t.fewer, t.silent, t.ownUntold, worst.c_str());
   }
-  std::printf("  %-40s %7zu %8zu (%5.2f%%) %7zu %7zu %9zu\n", "every place", sum.places,
+  std::printf("  %-40s %7zu %8zu (%5.2f%%) %7zu %7zu %7zu %9zu\n", "every place", sum.places,
               sum.more, 100.0 * static_cast<double>(sum.more) / static_cast<double>(sum.places),
-              sum.tenOrMore, sum.silent, sum.ownUntold);
+              sum.tenOrMore, sum.fewer, sum.silent, sum.ownUntold);
   for (const std::string& place : silentPlaces) std::printf("  silent: %s\n", place.c_str());
   const std::string sampled = sample > 1 ? ", every " + std::to_string(sample) + "th place" : "";
   std::printf("  %zu readings (%s%s), %.1f s\n", runs,

@@ -6,8 +6,8 @@
 // user who mistypes one quote loses at most the contact on that line, and
 // the box says so.
 //
-// A row that the reader does not meet yet is disabled, with a note saying
-// what it does instead.
+// A row that the reader does not meet yet is disabled (DISABLED_NotYet),
+// with a note saying what it does instead.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -247,10 +247,16 @@ TEST_P(OneStrayQuote, CostsAtMostItsOwnContactAndIsTold) {
   EXPECT_EQ(got.report, row.report);
 }
 
-std::string RowName(const testing::TestParamInfo<Row>& info) {
-  return std::string(info.param.disabled ? "DISABLED_" : "") + info.param.name;
+std::vector<Row> Rows(bool disabled) {
+  std::vector<Row> rows;
+  for (const Row& row : kRows)
+    if ((row.disabled != nullptr) == disabled) rows.push_back(row);
+  return rows;
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, OneStrayQuote, testing::ValuesIn(kRows), RowName);
+std::string RowName(const testing::TestParamInfo<Row>& info) { return info.param.name; }
+
+INSTANTIATE_TEST_SUITE_P(Met, OneStrayQuote, testing::ValuesIn(Rows(false)), RowName);
+INSTANTIATE_TEST_SUITE_P(DISABLED_NotYet, OneStrayQuote, testing::ValuesIn(Rows(true)), RowName);
 
 }  // namespace

@@ -271,12 +271,12 @@ TEST(Layout, Outlook98sNumbersOfColumns) {
   };
   std::vector<std::string> oneMore = Outlook2000Columns(true);
   oneMore.push_back("User 5");
-  enum Read { kNot, kByPosition, kByNames };
+  enum ReadAs { kNot, kByPosition, kByNames };
   const struct {
     const char* name;
     std::vector<std::string> columns;
     bool dirServer;
-    Read read;
+    ReadAs read;
   } cases[] = {
       {"74 unknown names", unknown(74), false, kNot},
       {"75 unknown names", unknown(75), false, kByPosition},

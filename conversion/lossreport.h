@@ -12,7 +12,9 @@
 
 class RunLosses {
  public:
+  // Keeps `copy` by reference: it must outlive the report.
   explicit RunLosses(const CopyPassResult& copy) : copy_(copy) {}
+  RunLosses(CopyPassResult&&) = delete;
 
   // A contact was posted; `allFields`: with every field the mail client
   // was given.

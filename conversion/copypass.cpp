@@ -30,7 +30,6 @@ class LineAccount {
   void Text(const std::uint8_t* begin, const std::uint8_t* end) {
     afterCR_ = false;
     if (droppedBreak_ && !atTextEnd_ && !Blank(begin, end)) {
-      joinedText_ = true;
       valueJoinedText_ |= spanning_;
     }
   }
@@ -44,12 +43,9 @@ class LineAccount {
     return sameLineEnd;
   }
 
-  // The line break just counted is inside quotes, and the pass drops it;
-  // `spanning` when inside a contact line's quoted value, which takes it in.
-  void BreakDropped(bool spanning) {
-    spanning_ = spanning;
-    droppedBreak_ = true;
-  }
+  // The line break just counted is inside an open quoted value, which
+  // takes it in; the pass drops it.
+  void BreakDropped() { spanning_ = droppedBreak_ = true; }
 
   // A quoted value closed; `outOfPlace` when text followed its quote.
   void ValueClosed(bool outOfPlace) {
@@ -63,18 +59,17 @@ class LineAccount {
       joined_.push_back({scratchLine_, lineStart_, line_ - 1, outOfPlace_});
     ++scratchLine_;
     lineStart_ = line_;
-    spanning_ = valueJoinedText_ = droppedBreak_ = joinedText_ = outOfPlace_ = false;
+    spanning_ = valueJoinedText_ = droppedBreak_ = outOfPlace_ = false;
   }
 
   // The text ends inside the line now being written, `valueOpen` when a
-  // quoted value (or the header's quotes) is open there. One whose line
-  // breaks were followed by text took in the lines after it; one that
-  // swallowed only the last line breaks joined nothing, and leaves only a
-  // line with a value still open.
-  void TextEnded(bool valueOpen, bool inHeader) {
+  // quoted value is open there. One whose line breaks were followed by
+  // text took in the lines after it; one that swallowed only the last line
+  // breaks joined nothing, and leaves only a line with a value still open.
+  void TextEnded(bool valueOpen) {
     if (atTextEnd_) return;
     if (droppedBreak_) {
-      if (valueOpen && (inHeader ? joinedText_ : valueJoinedText_))
+      if (valueOpen && valueJoinedText_)
         joined_.push_back({scratchLine_, lineStart_, 0, true});
       else
         joined_.push_back({scratchLine_, lineStart_, line_, outOfPlace_});
@@ -88,8 +83,7 @@ class LineAccount {
   bool afterCR_ = false;
   bool spanning_ = false;         // the open value took in a line break
   bool droppedBreak_ = false;     // the line now being written joins lines
-  bool joinedText_ = false;       // text other than blanks came after a dropped line break
-  bool valueJoinedText_ = false;  // the same, while the open value spanned it
+  bool valueJoinedText_ = false;  // text other than blanks came after a line break the open value took in
   bool outOfPlace_ = false;       // a value that spanned line breaks closed out of place
   bool atTextEnd_ = false;
   std::uint64_t line_ = 1;       // the export's line being read
@@ -98,9 +92,9 @@ class LineAccount {
   std::vector<CopyPassResult::JoinedLine> joined_;
 };
 
-// The pass over the export's bytes, in the export's order: the header line,
-// read before the separator is known, goes on over its line breaks while
-// its count of quotes is odd, and gives the separator; after it the quote
+// The pass over the export's bytes, in the export's order: the header line
+// gives the separator, and ends at its first line break whatever its
+// quotes, so that no header can swallow the export; after it the quote
 // machine says which line breaks are inside quoted values. The accounts
 // are kept around them.
 class CopyState {
@@ -120,7 +114,7 @@ class CopyState {
   // The first Ctrl-Z: what the pass tells is taken here. For the quote rule
   // it is a byte like any other.
   void TextEnd() {
-    lines_.TextEnded(inHeader_ ? header_.InQuotes() : quotes_.InQuotedValue(), inHeader_);
+    lines_.TextEnded(!inHeader_ && quotes_.InQuotedValue());
     atTextEnd_ = true;
   }
   bool AtTextEnd() const { return atTextEnd_; }
@@ -129,8 +123,8 @@ class CopyState {
   bool LineBreak(std::uint8_t b) {
     if (!atTextEnd_) text_.Take(&b, 1);
     const bool sameLineEnd = lines_.Break(b);
-    if (inHeader_ ? header_.InQuotes() : quotes_.InQuotedValue()) {
-      lines_.BreakDropped(!inHeader_);
+    if (!inHeader_ && quotes_.InQuotedValue()) {
+      lines_.BreakDropped();
       return false;
     }
     if (sameLineEnd) return true;  // the line ended at the CR before

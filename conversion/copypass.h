@@ -38,11 +38,11 @@ struct CopyPassResult {
 // Copies from the read position of `from` to its end into `to`. Stops early
 // when either file fails; the failure is then left pending.
 //
-// A quoted value, by the quote rule of export/linevalues.h, continues over a
-// line break only while it is open; every other line break ends a line. The
-// header line is read before the separator is known: its line breaks inside
-// quotes are told by the count of quotes before them, and the separator is
-// then taken from it as the header's reader takes it (export/layout.h).
+// The header line ends at its first line break, whatever its quotes, and
+// gives the separator as the header's reader takes it (export/layout.h).
+// After it a quoted value, by the quote rule of export/linevalues.h,
+// continues over a line break only while it is open; every other line break
+// ends a line.
 //
 // An export that begins with a UTF-16 byte-order mark (either byte order)
 // is written as UTF-8, behind a UTF-8 mark; every other export is copied as

@@ -69,7 +69,7 @@ bool IsAddressType(const linevalues::Value& value) {
 }  // namespace
 
 void HeaderSeparator::Take(const char* text, std::size_t length) {
-  for (std::size_t i = 0; i < length; ++i) {
+  for (std::size_t i = 0; i < length && !comma_; ++i) {
     const char c = text[i];
     if (c == linevalues::kQuote) inQuotes_ = !inQuotes_;
     if (inQuotes_) continue;

@@ -112,8 +112,6 @@ class HeaderSeparator {
  public:
   void Take(const char* text, std::size_t length);
   char Separator() const { return comma_ ? ',' : tab_ ? '\t' : semicolon_ ? ';' : ','; }
-  // The count of quotes so far is odd.
-  bool InQuotes() const { return inQuotes_; }
 
  private:
   bool inQuotes_ = false;

@@ -78,13 +78,13 @@ TEST(CopyPass, EachContactBecomesOneLine) {
        S("\"Name\",\"Notes\"\r\n\"Ann\",\"line oneline two\"\r\n"),
        {"\"Name\",\"Notes\"", "\"Ann\",\"line oneline two\""}},
       {"a lone CR and a lone LF inside quotes are dropped",
-       S("\"a\rb\",\"c\nd\"\r\n"), S("\"ab\",\"cd\"\r\n"), {"\"ab\",\"cd\""}},
+       S("h\r\n\"a\rb\",\"c\nd\"\r\n"), S("h\r\n\"ab\",\"cd\"\r\n"), {"h", "\"ab\",\"cd\""}},
       {"CR and LF outside quotes are copied",
        S("\"a\"\n\"b\"\r\"c\"\r\n"), S("\"a\"\n\"b\"\r\"c\"\r\n"), {"\"a\"", "\"b\"", "\"c\""}},
       {"doubled quotes keep the rest of the value inside",
-       S("\"say \"\"hi\"\"\r\nthere\",\"x\"\r\n\"y\"\r\n"),
-       S("\"say \"\"hi\"\"there\",\"x\"\r\n\"y\"\r\n"),
-       {"\"say \"\"hi\"\"there\",\"x\"", "\"y\""}},
+       S("h\r\n\"say \"\"hi\"\"\r\nthere\",\"x\"\r\n\"y\"\r\n"),
+       S("h\r\n\"say \"\"hi\"\"there\",\"x\"\r\n\"y\"\r\n"),
+       {"h", "\"say \"\"hi\"\"there\",\"x\"", "\"y\""}},
       {"a quote that closes a value early joins no lines",
        S("h\r\n\"Ann\",\"5\" screen\"\r\n\"Bob\",\"x\"\r\n\"Cy\",\"y\"\r\n"),
        S("h\r\n\"Ann\",\"5\" screen\"\r\n\"Bob\",\"x\"\r\n\"Cy\",\"y\"\r\n"),
@@ -96,6 +96,9 @@ TEST(CopyPass, EachContactBecomesOneLine) {
       {"a value still open at the line's end goes on, until a quote closes it",
        S("h\n\"a\",\"b\"\"\r\n\"c\",\"d\"\r\n"), S("h\n\"a\",\"b\"\"\"c\",\"d\"\r\n"),
        {"h", "\"a\",\"b\"\"\"c\",\"d\""}},
+      {"the header is one line, whatever its quotes",
+       S("First,Last\"Name\r\nAnn,\"Lee\r\nX\"\r\n"), S("First,Last\"Name\r\nAnn,\"LeeX\"\r\n"),
+       {"First,Last\"Name", "Ann,\"LeeX\""}},
       {"the separator comes from the header: a semicolon ends a value there",
        S("\"a\";\"b\"\r\n\"x\";\"y\r\nz\"\r\n\"p\",\"q\r\n"),
        S("\"a\";\"b\"\r\n\"x\";\"yz\"\r\n\"p\",\"q\r\n"),
@@ -103,7 +106,7 @@ TEST(CopyPass, EachContactBecomesOneLine) {
       {"byte 26 is copied and ends the text",
        S("\"a\"\r\n\"b\"\x1a\"c\"\r\n"), S("\"a\"\r\n\"b\"\x1a\"c\"\r\n"), {"\"a\"", "\"b\""}},
       {"byte 26 inside quotes ends the text too",
-       S("\"a\x1a\r\nb\"\r\n\"c\"\r\n"), S("\"a\x1a" "b\"\r\n\"c\"\r\n"), {"\"a"}},
+       S("h\r\n\"a\x1a\r\nb\"\r\n\"c\"\r\n"), S("h\r\n\"a\x1a" "b\"\r\n\"c\"\r\n"), {"h", "\"a"}},
       {"an empty export", S(""), S(""), {}},
       {"LF line ends read like CR LF",
        S("\"First\",\"Last\"\n\"Ann\",\"Lee\"\n"), S("\"First\",\"Last\"\n\"Ann\",\"Lee\"\n"),
@@ -148,7 +151,8 @@ TEST(CopyPass, TellsWhichLinesItJoined) {
        {{2, 2, 3, false}, {3, 4, 5, true}}},
       {"lone CR and LF line ends count", S("\"h\"\r\"a\"\n\"b\r\n\"c\"\n"), {{3, 3, 4, true}}},
       {"open to the end", S("\"h\"\r\n\"a\r\nb,c\r\nd"), {{2, 2, 0, true}}},
-      {"on the header line", S("\"\"\"h\r\n\"a\"\r\n"), {{1, 1, 0, true}}},
+      {"not on the header line, which ends at its line break", S("\"\"\"h\r\n\"a\r\nb\"\r\n"),
+       {{2, 2, 3, false}}},
       {"in the last line, its line end swallowed", S("\"h\"\r\n\"a\"\"\r\n"), {{2, 2, 3, false}}},
       {"in the last line, then blank lines", S("\"h\"\r\n\"a\"\"\r\n \r\n\t \r\n"),
        {{2, 2, 5, false}}},
@@ -203,8 +207,8 @@ TEST(CopyPass, WritesUtf16ExportsAsUtf8) {
     }
     return bytes;
   };
-  const std::u16string text = u"\"M\u00FCller\",\"\u65E5\r\n\u672C \U0001F4C7\"\r\n\"x\"\r\n";
-  const S utf8 = "\xEF\xBB\xBF\"M\xC3\xBCller\",\"\xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x93\x87\"\r\n\"x\"\r\n";
+  const std::u16string text = u"h\r\n\"M\u00FCller\",\"\u65E5\r\n\u672C \U0001F4C7\"\r\n\"x\"\r\n";
+  const S utf8 = "\xEF\xBB\xBFh\r\n\"M\xC3\xBCller\",\"\xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x93\x87\"\r\n\"x\"\r\n";
   const struct {
     const char* name;
     std::string exportBytes;
@@ -215,7 +219,7 @@ TEST(CopyPass, WritesUtf16ExportsAsUtf8) {
       {"a lone surrogate and an odd last byte", utf16(u"\"a\xD800\"", false) + "z",
        "\xEF\xBB\xBF\"a\xEF\xBF\xBD\"\xEF\xBF\xBD"},
       {"UTF-8 with its mark, as it is",
-       S("\xEF\xBB\xBF\"M\xC3\xBCller\r\n\"\r\n"), S("\xEF\xBB\xBF\"M\xC3\xBCller\"\r\n")},
+       S("\xEF\xBB\xBFh\r\n\"M\xC3\xBCller\r\n\"\r\n"), S("\xEF\xBB\xBFh\r\n\"M\xC3\xBCller\"\r\n")},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -227,10 +231,10 @@ TEST(CopyPass, WritesUtf16ExportsAsUtf8) {
 
 TEST(CopyPass, QuotedLineBreakAcrossTheBufferBoundary) {
   // The value's CR LF sits right where the export's first buffer ends.
-  std::string head = "\"" + std::string(platform::ByteFile::kBufferSize - 2, 'n');
-  std::string exportBytes = head + "\r\n" + "tail\"\r\n\"next\"\r\n";
+  std::string head = "\"" + std::string(platform::ByteFile::kBufferSize - 5, 'n');
+  std::string exportBytes = "h\r\n" + head + "\r\n" + "tail\"\r\n\"next\"\r\n";
   Lines lines = ReadLines(CopyPass(exportBytes));
-  EXPECT_EQ(lines, (Lines{head + "tail\"", "\"next\""}));
+  EXPECT_EQ(lines, (Lines{"h", head + "tail\"", "\"next\""}));
 }
 
 #ifndef _WIN32

@@ -1,6 +1,6 @@
 #include "conversion/copypass.h"
 
-#include <algorithm>
+#include <utility>
 
 #include "conversion/quotemachine.h"
 #include "export/layout.h"
@@ -55,10 +55,8 @@ class LineAccount {
 
   // The scratch file's line ends, with the line break just counted.
   void LineEnded() {
-    if (droppedBreak_ && !atTextEnd_)
-      joined_.push_back({scratchLine_, lineStart_, line_ - 1, outOfPlace_});
+    if (droppedBreak_ && !atTextEnd_) joined_.Add(scratchLine_, line_ - 1, outOfPlace_);
     ++scratchLine_;
-    lineStart_ = line_;
     spanning_ = valueJoinedText_ = droppedBreak_ = outOfPlace_ = false;
   }
 
@@ -70,14 +68,14 @@ class LineAccount {
     if (atTextEnd_) return;
     if (droppedBreak_) {
       if (valueOpen && valueJoinedText_)
-        joined_.push_back({scratchLine_, lineStart_, 0, true});
+        joined_.Add(scratchLine_, 0, true);
       else
-        joined_.push_back({scratchLine_, lineStart_, line_, outOfPlace_});
+        joined_.Add(scratchLine_, line_, outOfPlace_);
     }
     atTextEnd_ = true;
   }
 
-  std::vector<CopyPassResult::JoinedLine> TakeJoinedLines() { return std::move(joined_); }
+  JoinedLines TakeJoinedLines() { return std::move(joined_); }
 
  private:
   bool afterCR_ = false;
@@ -86,10 +84,9 @@ class LineAccount {
   bool valueJoinedText_ = false;  // text other than blanks came after a line break the open value took in
   bool outOfPlace_ = false;       // a value that spanned line breaks closed out of place
   bool atTextEnd_ = false;
-  std::uint64_t line_ = 1;       // the export's line being read
-  std::uint64_t lineStart_ = 1;  // the export's line where the line being written began
+  std::uint64_t line_ = 1;  // the export's line being read
   std::uint64_t scratchLine_ = 1;
-  std::vector<CopyPassResult::JoinedLine> joined_;
+  JoinedLines joined_;
 };
 
 // The pass over the export's bytes, in the export's order: the header line
@@ -277,25 +274,6 @@ CopyPassResult CopyUtf16(platform::ByteFile& from, platform::ByteFile& to, bool 
 }
 
 }  // namespace
-
-std::uint64_t CopyPassResult::ExportLine(std::uint64_t scratchLine) const {
-  // The last joined line at or before it: the lines after a joined line
-  // follow the export's lines after its last one.
-  auto after = std::upper_bound(
-      joinedLines.begin(), joinedLines.end(), scratchLine,
-      [](std::uint64_t line, const JoinedLine& joined) { return line < joined.scratchLine; });
-  if (after == joinedLines.begin()) return scratchLine;
-  const JoinedLine& joined = *(after - 1);
-  if (joined.scratchLine == scratchLine) return joined.firstLine;
-  return joined.lastLine + (scratchLine - joined.scratchLine);
-}
-
-const CopyPassResult::JoinedLine* CopyPassResult::Joined(std::uint64_t scratchLine) const {
-  auto it = std::lower_bound(
-      joinedLines.begin(), joinedLines.end(), scratchLine,
-      [](const JoinedLine& joined, std::uint64_t line) { return joined.scratchLine < line; });
-  return it != joinedLines.end() && it->scratchLine == scratchLine ? &*it : nullptr;
-}
 
 CopyPassResult CopyDroppingQuotedLineBreaks(platform::ByteFile& from, platform::ByteFile& to) {
   const std::uint8_t* data = nullptr;

@@ -50,6 +50,13 @@ std::string CopyPass(const std::string& exportBytes, CopyPassResult* result = nu
   return scratchPath;
 }
 
+std::vector<JoinedLine> AllJoined(const JoinedLines& lines) {
+  std::vector<JoinedLine> all;
+  JoinedLines::Reader reader(lines);
+  for (JoinedLine line; reader.Next(line);) all.push_back(line);
+  return all;
+}
+
 Lines ReadLines(const std::string& path) {
   platform::TextFile text;
   text.Reset(path);
@@ -138,11 +145,10 @@ TEST(CopyPass, EachContactBecomesOneLine) {
 // that swallowed only line breaks and blanks joins nothing, and nothing
 // after a Ctrl-Z counts, where the import loop stops reading.
 TEST(CopyPass, TellsWhichLinesItJoined) {
-  using Joined = CopyPassResult::JoinedLine;
   const struct {
     const char* name;
     std::string exportBytes;
-    std::vector<Joined> joined;
+    std::vector<JoinedLine> joined;
   } cases[] = {
       {"every value closed", S("\"a\"\r\n\"b\r\nc\"\r\n\"d\"\r\n"), {{2, 2, 3, false}}},
       {"a value open at a line's end closed out of place on the next",
@@ -171,28 +177,66 @@ TEST(CopyPass, TellsWhichLinesItJoined) {
     SCOPED_TRACE(c.name);
     CopyPassResult result;
     CopyPass(c.exportBytes, &result);
-    ASSERT_EQ(result.joinedLines.size(), c.joined.size());
+    const std::vector<JoinedLine> joined = AllJoined(result.joinedLines);
+    ASSERT_EQ(joined.size(), c.joined.size());
+    EXPECT_EQ(result.joinedLines.Count(), c.joined.size());
     for (std::size_t i = 0; i < c.joined.size(); ++i) {
-      EXPECT_EQ(result.joinedLines[i].scratchLine, c.joined[i].scratchLine);
-      EXPECT_EQ(result.joinedLines[i].firstLine, c.joined[i].firstLine);
-      EXPECT_EQ(result.joinedLines[i].lastLine, c.joined[i].lastLine);
-      EXPECT_EQ(result.joinedLines[i].outOfPlace, c.joined[i].outOfPlace);
+      EXPECT_EQ(joined[i].scratchLine, c.joined[i].scratchLine);
+      EXPECT_EQ(joined[i].firstLine, c.joined[i].firstLine);
+      EXPECT_EQ(joined[i].lastLine, c.joined[i].lastLine);
+      EXPECT_EQ(joined[i].outOfPlace, c.joined[i].outOfPlace);
     }
   }
 }
 
-// The export's line where each line of the scratch file begins.
+// The export's line where each line of the scratch file begins, looked up
+// going forward as the import loop reads them, and again from the start.
 TEST(CopyPass, MapsScratchLinesToTheExportsLines) {
   CopyPassResult result;
   CopyPass(S("\"h\"\r\n\"a\r\nb\"\r\n\"c\"\n\"d\r\r\n\ne\"\r\"f\"\r\n"), &result);
-  EXPECT_EQ(result.ExportLine(1), 1u);
-  EXPECT_EQ(result.ExportLine(2), 2u);  // lines 2 and 3
-  EXPECT_EQ(result.ExportLine(3), 4u);
-  EXPECT_EQ(result.ExportLine(4), 5u);  // lines 5 to 8
-  EXPECT_EQ(result.ExportLine(5), 9u);
-  EXPECT_EQ(result.ExportLine(6), 10u);
-  EXPECT_NE(result.Joined(4), nullptr);
-  EXPECT_EQ(result.Joined(5), nullptr);
+  JoinedLineFinder finder(result.joinedLines);
+  const std::uint64_t exportLines[] = {1, 2, 4, 5, 9, 10};  // 2: lines 2 and 3; 4: 5 to 8
+  for (std::uint64_t scratchLine = 1; scratchLine <= 6; ++scratchLine)
+    EXPECT_EQ(finder.ExportLine(scratchLine), exportLines[scratchLine - 1]) << scratchLine;
+  EXPECT_EQ(finder.Joined(5), nullptr);
+  ASSERT_NE(finder.Joined(4), nullptr);  // back
+  EXPECT_EQ(finder.Joined(4)->lastLine, 8u);
+  EXPECT_EQ(finder.ExportLine(3), 4u);
+  EXPECT_EQ(finder.Joined(1), nullptr);
+}
+
+// The joined lines are kept in a few bytes each, whatever the size of the
+// numbers, and read back as they were told.
+TEST(CopyPass, KeepsJoinedLinesInAFewBytesEach) {
+  CopyPassResult result;
+  std::string lines = "\"h\"\r\n";
+  for (int i = 0; i < 10000; ++i) lines += "\"a\nb\",\"\"\n";
+  CopyPass(lines, &result);
+  EXPECT_EQ(result.joinedLines.Count(), 10000u);
+  EXPECT_LE(result.joinedLines.Bytes(), 2u * 10000);
+  JoinedLineFinder finder(result.joinedLines);
+  EXPECT_EQ(finder.ExportLine(10001), 2u * 10000);
+  EXPECT_EQ(finder.Joined(10001)->lastLine, 2u * 10000 + 1);
+
+  // Steps and spans of every size of their encoding.
+  JoinedLines far;
+  // Each begins where the one before ends, plus the scratch lines between.
+  const std::uint64_t big = std::uint64_t{1} << 40;
+  const std::vector<JoinedLine> told = {{2, 2, 3, false},
+                                        {200, 201, 300, true},
+                                        {70000, 70100, 5000000, false},
+                                        {big, 5000000 + big - 70000, 2 * big, true},
+                                        {big + 1, 2 * big + 1, 0, true}};
+  for (const JoinedLine& line : told) far.Add(line.scratchLine, line.lastLine, line.outOfPlace);
+  const std::vector<JoinedLine> read = AllJoined(far);
+  ASSERT_EQ(read.size(), told.size());
+  for (std::size_t i = 0; i < told.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(read[i].scratchLine, told[i].scratchLine);
+    EXPECT_EQ(read[i].firstLine, told[i].firstLine);
+    EXPECT_EQ(read[i].lastLine, told[i].lastLine);
+    EXPECT_EQ(read[i].outOfPlace, told[i].outOfPlace);
+  }
 }
 
 // An export saved as UTF-16 (either byte order) is written out as UTF-8
@@ -225,7 +269,7 @@ TEST(CopyPass, WritesUtf16ExportsAsUtf8) {
     SCOPED_TRACE(c.name);
     CopyPassResult result;
     EXPECT_EQ(ReadFile(CopyPass(c.exportBytes, &result)), c.scratchBytes);
-    for (const auto& joined : result.joinedLines) EXPECT_FALSE(joined.outOfPlace);
+    for (const JoinedLine& joined : AllJoined(result.joinedLines)) EXPECT_FALSE(joined.outOfPlace);
   }
 }
 

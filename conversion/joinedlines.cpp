@@ -1,10 +1,11 @@
 #include "conversion/joinedlines.h"
 
 void JoinedLines::Add(std::uint64_t scratchLine, std::uint64_t lastLine, bool outOfPlace) {
-  // Its first line follows on from the joined line before, whose own last
-  // line stands at its scratch line.
+  // The scratch lines after the joined line before are the export's lines
+  // after its last one, one for one, up to this one's first.
   const std::uint64_t firstLine = lastLine_ + (scratchLine - scratchLine_);
-  const std::uint64_t span = lastLine ? lastLine - firstLine : 0;  // a joined line spans one or more
+  // A joined line spans one line break or more: a span of 0 marks the end.
+  const std::uint64_t span = lastLine ? lastLine - firstLine : 0;
   Put(scratchLine - scratchLine_);
   Put(span << 1 | (outOfPlace ? 1 : 0));
   scratchLine_ = scratchLine;

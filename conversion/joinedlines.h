@@ -71,7 +71,8 @@ class JoinedLineFinder {
 
   // The export's line where the scratch file's line `scratchLine` begins.
   std::uint64_t ExportLine(std::uint64_t scratchLine);
-  // The joined line that `scratchLine` is, or null.
+  // The joined line that `scratchLine` is, or null; it holds until the
+  // next look-up.
   const JoinedLine* Joined(std::uint64_t scratchLine);
 
  private:

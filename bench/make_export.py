@@ -7,6 +7,11 @@ accented Windows-1252 letters, some company names escaped double quotes.
 
     make_export.py OUT.csv --contacts N [--seed S]
     make_export.py OUT.csv --megabytes M
+    make_export.py OUT.csv --megabytes M --two-line-values
+
+The last writes, after a header of two columns, nothing but contacts of two
+values each, the first holding a line break: "a<LF>b","" on every line, the
+most joined lines an export of that size can hold.
 """
 import argparse
 import random
@@ -98,9 +103,17 @@ def main():
     p.add_argument("--contacts", type=int)
     p.add_argument("--megabytes", type=float)
     p.add_argument("--seed", type=int, default=1998)
+    p.add_argument("--two-line-values", action="store_true")
     a = p.parse_args()
     rng = random.Random(a.seed)
     limit = int(a.megabytes * 1024 * 1024) if a.megabytes else None
+    if a.two_line_values:
+        with open(a.out, "wb") as f:
+            size = f.write(b'"Company","First Name"\r\n')
+            block = b'"a\nb",""\r\n' * 10000
+            while size < limit:
+                size += f.write(block)
+        return
     with open(a.out, "wb") as f:
         size = f.write(line(COLUMNS).encode("cp1252"))
         n = 0

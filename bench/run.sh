@@ -68,7 +68,7 @@ wine_quiet() { wine "$@" 2>>"$LOGS/bench-wine.log"; }
 build() {
   stage "build: bench-native and bench-win64 (Release)"
   logged bench-configure-native cmake -S "$ROOT" -B "$NATIVE" -G Ninja -DCMAKE_BUILD_TYPE=Release
-  logged bench-build-native cmake --build "$NATIVE" -j "$JOBS" --target copypass-bench scan-bench
+  logged bench-build-native cmake --build "$NATIVE" -j "$JOBS" --target copypass-bench scan-bench memory-bench
   logged bench-configure-win64 cmake -S "$ROOT" -B "$WIN" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-x86_64.cmake"
   logged bench-build-win64 cmake --build "$WIN" -j "$JOBS" \
@@ -90,6 +90,13 @@ make_exports() {
     python3 "$ROOT/bench/make_export.py" "$DATA/export-100mb/export.csv" --megabytes 100
     made=1
   fi
+  for n in 1 100; do
+    if [ ! -s "$DATA/two-line-${n}mb/export.csv" ]; then
+      mkdir -p "$DATA/two-line-${n}mb"
+      python3 "$ROOT/bench/make_export.py" "$DATA/two-line-${n}mb/export.csv" --megabytes "$n" --two-line-values
+      made=1
+    fi
+  done
   if [ $made = 1 ]; then stage "data: exports written to $DATA"; else stage "data: exports in $DATA reused"; fi
 }
 
@@ -193,6 +200,30 @@ scan() {
     printf "   scan %.3f s (%.0f contacts/s)   csv module %.3f s (%.0f contacts/s)\n", o, n / o, p, n / p }'
   printf '   speed against the csv module: %s (median of the pairs)   goal >= 5   %s\n' "$mr" "$(verdict "$mr" ">=" 5)"
   rm -f "$scratch"
+}
+
+# -- 7. The memory of an export of joined lines -----------------------------------
+
+# Every contact of these exports takes two of its lines, so every line of the
+# scratch file is a joined line, which the copy pass keeps for the run's
+# report: the most it can keep for an export of that size. The record must
+# stay at a few bytes a joined line, so that the 32-bit program reads the
+# 100 MB export too.
+joined_memory() {
+  stage "7. peak memory (native): the copy pass and the import loop over a 100 MB export of two-line values against a 1 MB one"
+  local small big
+  small=$("$NATIVE/bench/memory-bench" "$DATA/two-line-1mb/export.csv" "$DATA/two-line-1mb/memory.cvt") \
+    || fail "memory-bench failed on the 1 MB export"
+  big=$("$NATIVE/bench/memory-bench" "$DATA/two-line-100mb/export.csv" "$DATA/two-line-100mb/memory.cvt") \
+    || fail "memory-bench failed on the 100 MB export"
+  rm -f "$DATA/two-line-1mb/memory.cvt" "$DATA/two-line-100mb/memory.cvt"
+  local ps pb lines bytes each
+  ps=$(field peak-memory <<<"$small") pb=$(field peak-memory <<<"$big")
+  lines=$(field joined-lines <<<"$big") bytes=$(field joined-bytes <<<"$big")
+  each=$(ratio "$bytes" "$lines")
+  awk -v s="$ps" -v b="$pb" 'BEGIN { printf "   1 MB: %.1f MiB   100 MB: %.1f MiB (growth %.2f, for information)\n", s / 1048576, b / 1048576, b / s }'
+  printf '   joined lines kept: %s in %s bytes, %s a joined line   goal <= 4   %s\n' \
+    "$lines" "$bytes" "$each" "$(verdict "$each" "<=" 4)"
 }
 
 # -- 3. and 4. The whole conversion against the floor; its memory ----------------
@@ -336,6 +367,7 @@ start_bench_wine
 machine
 copy_pass
 scan
+joined_memory
 conversion
 cross_process
 round_trips

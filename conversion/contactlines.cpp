@@ -2,12 +2,7 @@
 
 #include "export/scanner.h"
 #include "platform/ansitext.h"
-
-namespace {
-
-const char kUtf8Mark[] = "\xEF\xBB\xBF";
-
-}  // namespace
+#include "platform/utf8check.h"
 
 bool IsContactLine(const std::string& line, const ExportLayout& layout) {
   return layout.ReadsByNames() ? HoldsAnyText(line, layout.Separator())
@@ -15,7 +10,7 @@ bool IsContactLine(const std::string& line, const ExportLayout& layout) {
 }
 
 bool IsUtf8Text(const std::string& header, const CopyPassResult& copy) {
-  return copy.utf8 || header.compare(0, sizeof kUtf8Mark - 1, kUtf8Mark) == 0;
+  return copy.utf8 || platform::BeginsWithUtf8Mark(header);
 }
 
 ExportLayout LayoutOfHeader(const std::string& header, bool utf8Text) {

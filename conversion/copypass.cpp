@@ -1,294 +1,200 @@
 #include "conversion/copypass.h"
 
-#include <algorithm>
-#include <cstring>
+#include <utility>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
+#include "conversion/quotemachine.h"
+#include "export/layout.h"
+#include "export/linevalues.h"
 #include "platform/bytesearch.h"
 #include "platform/utf8check.h"
 
 namespace {
 
-constexpr std::uint8_t kQuote = '"';
 constexpr std::uint8_t kLF = 0x0A;
 constexpr std::uint8_t kCR = 0x0D;
 constexpr std::uint8_t kTextEnd = 26;  // Ctrl-Z
 
-// Spaces and tabs alone: a line of them holds no contact.
 bool Blank(const std::uint8_t* begin, const std::uint8_t* end) {
-  for (; begin != end; ++begin)
-    if (*begin != ' ' && *begin != '\t') return false;
-  return true;
+  return linevalues::IsBlank(reinterpret_cast<const char*>(begin),
+                             static_cast<std::size_t>(end - begin));
 }
 
-// Where the pass stands in a contact line, by the quote rule of
-// export/linevalues.h.
-enum class At {
-  kValueStart,
-  kBare,          // a bare value, or the text after a closing quote
-  kQuoted,        // inside a quoted value
-  kQuoteInQuoted  // a quote inside a quoted value: doubled, or the close
+// The pass's accounts of the lines: the export's line numbers, as a text
+// editor counts them (CR LF, a lone CR and a lone LF each end one), and the
+// scratch file's lines that join several of them, with how their values
+// ended. Kept up to the first Ctrl-Z, where the text ends for the import
+// loop.
+class LineAccount {
+ public:
+  // Bytes of the line now being written, none of them CR or LF.
+  void Text(const std::uint8_t* begin, const std::uint8_t* end) {
+    afterCR_ = false;
+    if (droppedBreak_ && !atTextEnd_ && !Blank(begin, end)) {
+      valueJoinedText_ |= spanning_;
+    }
+  }
+
+  // A CR or LF byte of the export. True when it ends the same line as the
+  // CR before it.
+  bool Break(std::uint8_t b) {
+    const bool sameLineEnd = b == kLF && afterCR_;
+    if (!sameLineEnd) ++line_;
+    afterCR_ = b == kCR;
+    return sameLineEnd;
+  }
+
+  // The line break just counted is inside an open quoted value, which
+  // takes it in; the pass drops it.
+  void BreakDropped() { spanning_ = droppedBreak_ = true; }
+
+  // A quoted value closed; `outOfPlace` when text followed its quote.
+  void ValueClosed(bool outOfPlace) {
+    if (spanning_ && outOfPlace) outOfPlace_ = true;
+    spanning_ = valueJoinedText_ = false;
+  }
+
+  // The scratch file's line ends, with the line break just counted.
+  void LineEnded() {
+    if (droppedBreak_ && !atTextEnd_) joined_.Add(scratchLine_, line_ - 1, outOfPlace_);
+    ++scratchLine_;
+    spanning_ = valueJoinedText_ = droppedBreak_ = outOfPlace_ = false;
+  }
+
+  // The text ends inside the line now being written, `valueOpen` when a
+  // quoted value is open there. One whose line breaks were followed by
+  // text took in the lines after it; one that swallowed only the last line
+  // breaks joined nothing, and leaves only a line with a value still open.
+  void TextEnded(bool valueOpen) {
+    if (atTextEnd_) return;
+    if (droppedBreak_) {
+      if (valueOpen && valueJoinedText_)
+        joined_.Add(scratchLine_, 0, true);
+      else
+        joined_.Add(scratchLine_, line_, outOfPlace_);
+    }
+    atTextEnd_ = true;
+  }
+
+  JoinedLines TakeJoinedLines() { return std::move(joined_); }
+
+ private:
+  bool afterCR_ = false;
+  bool spanning_ = false;         // the open value took in a line break
+  bool droppedBreak_ = false;     // the line now being written joins lines
+  bool valueJoinedText_ = false;  // text other than blanks came after a line break the open value took in
+  bool outOfPlace_ = false;       // a value that spanned line breaks closed out of place
+  bool atTextEnd_ = false;
+  std::uint64_t line_ = 1;  // the export's line being read
+  std::uint64_t scratchLine_ = 1;
+  JoinedLines joined_;
 };
 
-// The quote rule and where the export's lines end: CR LF, a lone CR and a
-// lone LF each end one line. What the pass tells is taken at the first
-// Ctrl-Z, where the text ends for the import loop; the copy goes on under
-// the same rule after it.
-class QuoteState {
+// The pass over the export's bytes, in the export's order: the header line
+// gives the separator, and ends at its first line break whatever its
+// quotes, so that no header can swallow the export; after it the quote
+// machine says which line breaks are inside quoted values. The accounts
+// are kept around them.
+class CopyState {
  public:
   // The bytes [begin, end) of one line, none of them CR or LF, and none a
   // Ctrl-Z before the first has passed.
   void Pass(const std::uint8_t* begin, const std::uint8_t* end) {
     if (begin == end) return;
-    if (!atTextEnd_) {
-      text_.Take(begin, static_cast<std::size_t>(end - begin));
-      if (droppedBreak_ && !Blank(begin, end)) {
-        joinedText_ = true;
-        valueJoinedText_ |= spanning_;
-      }
-    }
-    afterCR_ = false;
+    if (!atTextEnd_) text_.Take(begin, static_cast<std::size_t>(end - begin));
+    lines_.Text(begin, end);
     if (inHeader_)
-      PassHeader(begin, end);
+      header_.Take(reinterpret_cast<const char*>(begin), static_cast<std::size_t>(end - begin));
     else
-      Scan(begin, end);
+      quotes_.Take(begin, end, Closed());
   }
 
-  // The first Ctrl-Z: what the pass tells is taken here.
+  // The first Ctrl-Z: what the pass tells is taken here. For the quote rule
+  // it is a byte like any other.
   void TextEnd() {
-    if (!atTextEnd_) EndText();
-    afterCR_ = false;
+    lines_.TextEnded(!inHeader_ && quotes_.InQuotedValue());
+    atTextEnd_ = true;
   }
+  bool AtTextEnd() const { return atTextEnd_; }
 
   // A CR or LF byte: whether it is written.
   bool LineBreak(std::uint8_t b) {
-    const bool sameLineEnd = b == kLF && afterCR_;
     if (!atTextEnd_) text_.Take(&b, 1);
-    if (!sameLineEnd) ++line_;
-    afterCR_ = b == kCR;
-    if (inHeader_ ? headerInQuotes_ : at_ == At::kQuoted) {
-      // Inside a value that goes on over the line break.
-      spanning_ = !inHeader_;
-      droppedBreak_ = true;
+    const bool sameLineEnd = lines_.Break(b);
+    if (!inHeader_ && quotes_.InQuotedValue()) {
+      lines_.BreakDropped();
       return false;
     }
     if (sameLineEnd) return true;  // the line ended at the CR before
-    if (at_ == At::kQuoteInQuoted) Closed(false);
-    EndLine(line_ - 1);
-    inHeader_ = false;
+    if (inHeader_) {
+      inHeader_ = false;
+      quotes_ = QuoteMachine(static_cast<std::uint8_t>(header_.Separator()));
+    } else {
+      quotes_.EndLine(Closed());
+    }
+    lines_.LineEnded();
     return true;
   }
 
   CopyPassResult Result() {
-    if (!atTextEnd_) EndText();
-    result_.utf8 = text_.IsUtf8();
-    return std::move(result_);
+    TextEnd();
+    CopyPassResult result;
+    result.joinedLines = lines_.TakeJoinedLines();
+    result.utf8 = text_.IsUtf8();
+    return result;
   }
 
  private:
-  // Before the separator is known, a quote flips the flag, as the header's
-  // reader counts them, and the separator is noted as it passes.
-  void PassHeader(const std::uint8_t* begin, const std::uint8_t* end) {
-    for (const std::uint8_t* p = begin; p != end; ++p) {
-      if (*p == kQuote) headerInQuotes_ = !headerInQuotes_;
-      if (headerInQuotes_) continue;
-      comma_ |= *p == ',';
-      tab_ |= *p == '\t';
-      semicolon_ |= *p == ';';
-    }
-    separator_ = comma_ ? ',' : tab_ ? '\t' : semicolon_ ? ';' : ',';
-  }
-
-  void Scan(const std::uint8_t* p, const std::uint8_t* end) {
-    const std::uint8_t* slowUntil = p;
-    while (p < end) {
-      if (p >= slowUntil && end - p >= 16 && (at_ == At::kValueStart || at_ == At::kQuoted)) {
-        const int vectors = end - p >= 64 ? 4 : 1;
-        if (vectors == 4 ? QuotedBlock<4>(p) : QuotedBlock<1>(p)) {
-          p += 16 * vectors;
-          continue;
-        }
-        // Byte by byte past the bytes that held something else.
-        slowUntil = p + 16 * vectors;
-      }
-      switch (at_) {
-        case At::kValueStart:
-          if (*p != kQuote) {
-            at_ = At::kBare;
-          } else if (end - p >= 3 && p[1] == kQuote && p[2] == separator_) {
-            p += 3;  // "", the commonest value of all
-          } else {
-            at_ = At::kQuoted;
-            ++p;
-          }
-          break;
-        case At::kBare:
-          p += platform::FindByte(p, static_cast<std::size_t>(end - p), separator_);
-          if (p < end) {
-            at_ = At::kValueStart;
-            ++p;
-          }
-          break;
-        case At::kQuoted:
-          p += platform::FindByte(p, static_cast<std::size_t>(end - p), kQuote);
-          if (p == end) break;
-          // The byte after the quote, when it is here, tells at once.
-          if (++p == end) {
-            at_ = At::kQuoteInQuoted;
-          } else if (*p == separator_) {
-            Closed(false);
-            at_ = At::kValueStart;
-            ++p;
-          } else if (*p == kQuote) {
-            ++p;  // a doubled quote
-          } else {
-            Closed(true);
-            at_ = At::kBare;
-          }
-          break;
-        case At::kQuoteInQuoted:
-          if (*p == kQuote) {
-            at_ = At::kQuoted;  // a doubled quote
-            ++p;
-          } else if (*p == separator_) {
-            Closed(false);
-            at_ = At::kValueStart;
-            ++p;
-          } else {
-            Closed(true);  // the text after it joins the value
-            at_ = At::kBare;
-          }
-          break;
-      }
-    }
-  }
-
-  // 16 bytes a vector, at once, where they hold only quoted values and the
-  // separators between them, as an export mostly does: there the rule comes
-  // down to the count of quotes, a doubled quote closing and opening again.
-  // False, with nothing done, for any other bytes.
-  template <int kVectors>
-  bool QuotedBlock(const std::uint8_t* p) {
-#if defined(__SSE2__)
-    const __m128i quote = _mm_set1_epi8(static_cast<char>(kQuote));
-    const __m128i separator = _mm_set1_epi8(static_cast<char>(separator_));
-    std::uint64_t quotes = 0, separators = 0;
-    for (int i = 0; i < kVectors; ++i) {
-      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
-      quotes |= static_cast<std::uint64_t>(static_cast<unsigned>(
-                    _mm_movemask_epi8(_mm_cmpeq_epi8(v, quote))))
-                << (16 * i);
-      separators |= static_cast<std::uint64_t>(static_cast<unsigned>(
-                        _mm_movemask_epi8(_mm_cmpeq_epi8(v, separator))))
-                    << (16 * i);
-    }
-    // Bit i: inside a value after byte i, from the quotes up to it.
-    std::uint64_t after = quotes;
-    for (int shift = 1; shift < 64; shift <<= 1) after ^= after << shift;
-    constexpr int kBits = 16 * kVectors;
-    constexpr std::uint64_t kAll = kBits == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << kBits) - 1;
-    if (at_ == At::kQuoted) after = ~after;
-    after &= kAll;
-    const std::uint64_t before = after ^ quotes;  // inside a value before byte i
-    // Outside the values only separators and quotes: no bare value, no text
-    // after a closing quote.
-    if (~(quotes | separators | before) & kAll) return false;
-    // A closing quote with a separator after it ends a value for good.
-    if (quotes & before & (separators >> 1)) Closed(false);
-    constexpr std::uint64_t kLast = std::uint64_t{1} << (kBits - 1);
-    at_ = (after & kLast) ? At::kQuoted : (quotes & kLast) ? At::kQuoteInQuoted : At::kValueStart;
-    return true;
-#else
-    (void)p;
-    return false;
-#endif
-  }
-
-  void Closed(bool outOfPlace) {
-    if (spanning_ && outOfPlace) outOfPlace_ = true;
-    spanning_ = valueJoinedText_ = false;
-  }
-
-  // A line of the scratch file ends after the export's line `lastLine`.
-  void EndLine(std::uint64_t lastLine) {
-    if (droppedBreak_ && !atTextEnd_)
-      result_.joinedLines.push_back({scratchLine_, lineStart_, lastLine, outOfPlace_});
-    ++scratchLine_;
-    lineStart_ = line_;
-    at_ = At::kValueStart;
-    spanning_ = valueJoinedText_ = droppedBreak_ = joinedText_ = outOfPlace_ = false;
-  }
-
-  // The text ends inside the line now being written. A value still open
-  // there, whose line breaks were followed by text, took in the lines after
-  // it; one that swallowed only the last line breaks joined nothing, and
-  // leaves only a line with a value still open.
-  void EndText() {
-    if (droppedBreak_) {
-      const bool runsToEnd = inHeader_ ? headerInQuotes_ && joinedText_
-                                       : at_ == At::kQuoted && valueJoinedText_;
-      if (runsToEnd)
-        result_.joinedLines.push_back({scratchLine_, lineStart_, 0, true});
-      else
-        result_.joinedLines.push_back({scratchLine_, lineStart_, line_, outOfPlace_});
-    }
-    atTextEnd_ = true;
-  }
+  // The quote machine tells the accounts of each value it closes.
+  struct ValueClosed {
+    LineAccount* lines;
+    void operator()(bool outOfPlace) const { lines->ValueClosed(outOfPlace); }
+  };
+  ValueClosed Closed() { return ValueClosed{&lines_}; }
 
   bool inHeader_ = true;
-  bool headerInQuotes_ = false;
-  bool comma_ = false, tab_ = false, semicolon_ = false;
-  std::uint8_t separator_ = ',';
-
-  At at_ = At::kValueStart;
-  bool afterCR_ = false;
-  bool spanning_ = false;      // the open value took in a line break
-  bool droppedBreak_ = false;  // the line now being written joins lines
-  bool joinedText_ = false;    // text other than blanks came after a dropped line break
-  bool valueJoinedText_ = false;  // the same, while the open value spanned it
-  bool outOfPlace_ = false;    // a value that spanned line breaks closed out of place
-  std::uint64_t line_ = 1;        // the export's line being read
-  std::uint64_t lineStart_ = 1;   // the export's line where the line being written began
-  std::uint64_t scratchLine_ = 1;
+  HeaderSeparator header_;
+  QuoteMachine quotes_;
+  LineAccount lines_;
   bool atTextEnd_ = false;
   platform::Utf8Check text_;  // of the bytes before the first Ctrl-Z
-  CopyPassResult result_;
 };
 
-// Byte for byte: only CR and LF bytes can be dropped, so the pass goes from
-// one to the next, copying the bytes between them whole.
+// The next `size` bytes of the text, as they are written: only CR and LF
+// bytes can be dropped, so the pass goes from one to the next, copying the
+// bytes between them whole.
+void CopyPiece(CopyState& state, const std::uint8_t* data, std::size_t size,
+               platform::ByteFile& to) {
+  std::size_t i = 0;
+  while (i < size) {
+    const std::size_t stop =
+        i + (state.AtTextEnd() ? platform::FindEither(data + i, size - i, kCR, kLF)
+                               : platform::FindAnyOf(data + i, size - i, kCR, kLF, kTextEnd));
+    state.Pass(data + i, data + stop);
+    if (stop == size) {
+      to.Write(data + i, stop - i);
+      break;
+    }
+    if (data[stop] == kTextEnd) {
+      // The text ends here for the import loop; for the quote rule a
+      // Ctrl-Z is a byte like any other.
+      if (!state.AtTextEnd()) state.TextEnd();
+      state.Pass(data + stop, data + stop + 1);
+      to.Write(data + i, stop + 1 - i);
+    } else {
+      to.Write(data + i, stop - i);
+      if (state.LineBreak(data[stop])) to.WriteByte(data[stop]);
+    }
+    i = stop + 1;
+  }
+}
+
+// Byte for byte, a buffer of the export at a time.
 CopyPassResult CopyBytes(platform::ByteFile& from, platform::ByteFile& to) {
-  QuoteState state;
-  bool atTextEnd = false;
+  CopyState state;
   const std::uint8_t* data = nullptr;
   std::size_t size = 0;
   while (!to.Failed() && (size = from.Buffered(data)) > 0) {
-    std::size_t i = 0;
-    while (i < size) {
-      const std::size_t stop =
-          i + (atTextEnd ? platform::FindEither(data + i, size - i, kCR, kLF)
-                         : platform::FindAnyOf(data + i, size - i, kCR, kLF, kTextEnd));
-      state.Pass(data + i, data + stop);
-      if (stop == size) {
-        to.Write(data + i, stop - i);
-        break;
-      }
-      if (data[stop] == kTextEnd) {
-        // The text ends here for the import loop; for the quote rule a
-        // Ctrl-Z is a byte like any other.
-        state.TextEnd();
-        state.Pass(data + stop, data + stop + 1);
-        atTextEnd = true;
-        to.Write(data + i, stop + 1 - i);
-      } else {
-        to.Write(data + i, stop - i);
-        if (state.LineBreak(data[stop])) to.WriteByte(data[stop]);
-      }
-      i = stop + 1;
-    }
+    CopyPiece(state, data, size, to);
     from.Skip(size);
   }
   return state.Result();
@@ -320,28 +226,22 @@ std::size_t PutUtf8(std::uint32_t c, std::uint8_t* out) {
 
 constexpr std::uint32_t kReplacement = 0xFFFD;
 
-// A UTF-16 export, its mark already read: each character written as UTF-8,
-// under the same quote rule. A unit left alone (half a surrogate pair, or an
-// odd last byte) becomes U+FFFD.
+// A UTF-16 export, its mark already read: its characters turned into UTF-8
+// a piece at a time, and each piece copied as a UTF-8 export's bytes are
+// (CR, LF and Ctrl-Z are the same single bytes there). A unit left alone
+// (half a surrogate pair, or an odd last byte) becomes U+FFFD.
 CopyPassResult CopyUtf16(platform::ByteFile& from, platform::ByteFile& to, bool bigEndian) {
-  static const std::uint8_t kUtf8Mark[] = {0xEF, 0xBB, 0xBF};
-  to.Write(kUtf8Mark, sizeof kUtf8Mark);
-  QuoteState state;
-  bool atTextEnd = false;
+  to.Write(reinterpret_cast<const std::uint8_t*>(platform::kUtf8Mark), platform::kUtf8MarkSize);
+  CopyState state;
+  std::uint8_t piece[4096];
+  std::size_t filled = 0;
   std::uint32_t highSurrogate = 0;
   auto put = [&](std::uint32_t c) {
-    std::uint8_t bytes[4];
-    std::size_t n = PutUtf8(c, bytes);
-    if (c == kCR || c == kLF) {
-      if (state.LineBreak(bytes[0])) to.WriteByte(bytes[0]);
-      return;
+    if (sizeof piece - filled < 4) {
+      CopyPiece(state, piece, filled, to);
+      filled = 0;
     }
-    if (c == kTextEnd && !atTextEnd) {
-      state.TextEnd();
-      atTextEnd = true;
-    }
-    state.Pass(bytes, bytes + n);
-    to.Write(bytes, n);
+    filled += PutUtf8(c, piece + filled);
   };
   while (!to.Failed() && !from.Eof()) {
     std::uint8_t first = from.ReadByte();
@@ -369,29 +269,11 @@ CopyPassResult CopyUtf16(platform::ByteFile& from, platform::ByteFile& to, bool 
     }
   }
   if (highSurrogate) put(kReplacement);
+  CopyPiece(state, piece, filled, to);
   return state.Result();
 }
 
 }  // namespace
-
-std::uint64_t CopyPassResult::ExportLine(std::uint64_t scratchLine) const {
-  // The last joined line at or before it: the lines after a joined line
-  // follow the export's lines after its last one.
-  auto after = std::upper_bound(
-      joinedLines.begin(), joinedLines.end(), scratchLine,
-      [](std::uint64_t line, const JoinedLine& joined) { return line < joined.scratchLine; });
-  if (after == joinedLines.begin()) return scratchLine;
-  const JoinedLine& joined = *(after - 1);
-  if (joined.scratchLine == scratchLine) return joined.firstLine;
-  return joined.lastLine + (scratchLine - joined.scratchLine);
-}
-
-const CopyPassResult::JoinedLine* CopyPassResult::Joined(std::uint64_t scratchLine) const {
-  auto it = std::lower_bound(
-      joinedLines.begin(), joinedLines.end(), scratchLine,
-      [](const JoinedLine& joined, std::uint64_t line) { return joined.scratchLine < line; });
-  return it != joinedLines.end() && it->scratchLine == scratchLine ? &*it : nullptr;
-}
 
 CopyPassResult CopyDroppingQuotedLineBreaks(platform::ByteFile& from, platform::ByteFile& to) {
   const std::uint8_t* data = nullptr;

@@ -55,14 +55,15 @@ std::string LinesNamed(const std::vector<std::uint64_t>& named, std::uint64_t co
 }  // namespace
 
 void RunLosses::Damaged(std::uint64_t scratchLine) {
-  const CopyPassResult::JoinedLine* joined = copy_.Joined(scratchLine);
+  const JoinedLine* joined = exportLines_.Joined(scratchLine);
   if (joined && joined->outOfPlace) return;
-  if (damagedLines_.size() < kNamed) damagedLines_.push_back(copy_.ExportLine(scratchLine));
+  if (damagedLines_.size() < kNamed) damagedLines_.push_back(exportLines_.ExportLine(scratchLine));
   ++damagedCount_;
 }
 
 void RunLosses::NoInternetAddress(std::uint64_t scratchLine) {
-  if (exchangeLines_.size() < kNamed) exchangeLines_.push_back(copy_.ExportLine(scratchLine));
+  if (exchangeLines_.size() < kNamed)
+    exchangeLines_.push_back(exportLines_.ExportLine(scratchLine));
   ++exchangeCount_;
 }
 
@@ -71,17 +72,18 @@ std::string RunLosses::Report() const {
   // Lines read as one contact.
   std::vector<std::string> spans;
   std::uint64_t spanCount = 0;
-  const CopyPassResult::JoinedLine* first = nullptr;
-  for (const CopyPassResult::JoinedLine& joined : copy_.joinedLines) {
+  JoinedLine first{0, 0, 0, false};
+  JoinedLines::Reader reader(joinedLines_);
+  for (JoinedLine joined; reader.Next(joined);) {
     if (!joined.outOfPlace) continue;
-    if (!first) first = &joined;
+    if (spanCount == 0) first = joined;
     if (spans.size() < kNamed)
       spans.push_back("lines " + Number(joined.firstLine) + " to " +
                       (joined.lastLine ? Number(joined.lastLine) : std::string("the end")));
     ++spanCount;
   }
-  if (spanCount == 1 && first->lastLine == 0)
-    Add(report, kUnmatchedQuote + ("from line " + Number(first->firstLine)) + kToTheEnd);
+  if (spanCount == 1 && first.lastLine == 0)
+    Add(report, kUnmatchedQuote + ("from line " + Number(first.firstLine)) + kToTheEnd);
   else if (spanCount == 1)
     Add(report, kUnmatchedQuote + spans[0] + kReadAsOne);
   else if (spanCount > 1)

@@ -12,7 +12,10 @@
 
 class RunLosses {
  public:
-  explicit RunLosses(const CopyPassResult& copy) : copy_(copy) {}
+  // Keeps `copy` by reference: it must outlive the report.
+  explicit RunLosses(const CopyPassResult& copy)
+      : joinedLines_(copy.joinedLines), exportLines_(copy.joinedLines) {}
+  RunLosses(CopyPassResult&&) = delete;
 
   // A contact was posted; `allFields`: with every field the mail client
   // was given.
@@ -21,8 +24,8 @@ class RunLosses {
     if (!allFields) ++incompleteEntries_;
   }
   // The contact line `scratchLine` of the scratch file (the header is line
-  // 1) had quotes out of place. A line already
-  // told as lines read as one contact is not told again.
+  // 1) had quotes out of place. A line already told as lines read as one
+  // contact is not told again. Lines are told in the order of the file.
   void Damaged(std::uint64_t scratchLine);
 
   // The contact line `scratchLine` held only an Exchange address, no
@@ -36,7 +39,8 @@ class RunLosses {
   std::string Report() const;
 
  private:
-  const CopyPassResult& copy_;
+  const JoinedLines& joinedLines_;
+  JoinedLineFinder exportLines_;  // of the lines told, going forward
   bool notRecognised_ = false;
   unsigned entries_ = 0;
   unsigned incompleteEntries_ = 0;

@@ -5,25 +5,17 @@
 #include "export/columnnames.h"
 #include "export/columns.h"
 #include "export/linevalues.h"
+#include "platform/utf8check.h"
 
 namespace {
-
-const char kUtf8Mark[] = "\xEF\xBB\xBF";
-constexpr std::size_t kUtf8MarkSize = sizeof kUtf8Mark - 1;
 
 // The address types of a later Outlook's "E-mail Type" column, the same in
 // every language.
 const char* const kAddressTypes[] = {"SMTP", "EX"};
 
 std::string WithoutUtf8Mark(const std::string& header) {
-  if (header.compare(0, kUtf8MarkSize, kUtf8Mark) == 0) return header.substr(kUtf8MarkSize);
+  if (platform::BeginsWithUtf8Mark(header)) return header.substr(platform::kUtf8MarkSize);
   return header;
-}
-
-std::string TrimmedOfSpaces(const std::string& text) {
-  const std::size_t begin = text.find_first_not_of(' ');
-  if (begin == std::string::npos) return std::string();
-  return text.substr(begin, text.find_last_not_of(' ') + 1 - begin);
 }
 
 bool CountsAt(ColumnName::Where where, std::size_t column) {
@@ -76,23 +68,32 @@ bool IsAddressType(const linevalues::Value& value) {
 
 }  // namespace
 
-char SeparatorOf(const std::string& header) {
-  bool inQuotes = false, tab = false, semicolon = false;
-  for (char c : header) {
-    if (c == linevalues::kQuote) inQuotes = !inQuotes;
-    if (inQuotes) continue;
-    if (c == ',') return ',';
-    tab |= c == '\t';
-    semicolon |= c == ';';
+void HeaderSeparator::Take(const char* text, std::size_t length) {
+  for (std::size_t i = 0; i < length && !comma_; ++i) {
+    const char c = text[i];
+    if (c == linevalues::kQuote) inQuotes_ = !inQuotes_;
+    if (inQuotes_) continue;
+    comma_ |= c == ',';
+    tab_ |= c == '\t';
+    semicolon_ |= c == ';';
   }
-  return tab ? '\t' : semicolon ? ';' : ',';
+}
+
+char SeparatorOf(const std::string& header) {
+  HeaderSeparator separator;
+  separator.Take(header.data(), header.size());
+  return separator.Separator();
 }
 
 std::vector<std::string> HeaderNames(const std::string& header, char separator) {
   const std::string text = WithoutUtf8Mark(header);
   std::vector<std::string> names;
   linevalues::ReadValues(text, separator, [&](std::size_t, const linevalues::Value& value) {
-    names.push_back(TrimmedOfSpaces(value.Text()));
+    const std::string name = value.Text();
+    const char* text = name.data();
+    std::size_t length = name.size();
+    linevalues::TrimSpaces(text, length);
+    names.emplace_back(text, length);
   });
   return names;
 }

@@ -105,8 +105,20 @@ class ExportLayout {
 };
 
 // The separator of an export, from its header line: a comma, unless the
-// header holds no comma outside quotes; then a tab if it holds one there,
-// else a semicolon if it holds one there.
+// header holds no comma outside quotes (after an even count of quotes);
+// then a tab if it holds one there, else a semicolon if it holds one there.
+// The header may come a piece at a time, as the copy pass reads it.
+class HeaderSeparator {
+ public:
+  void Take(const char* text, std::size_t length);
+  char Separator() const { return comma_ ? ',' : tab_ ? '\t' : semicolon_ ? ';' : ','; }
+
+ private:
+  bool inQuotes_ = false;
+  bool comma_ = false, tab_ = false, semicolon_ = false;
+};
+
+// The separator of a whole header line.
 char SeparatorOf(const std::string& header);
 
 // The texts of the header line's values, doubled quotes as one, spaces at

@@ -29,6 +29,23 @@ namespace linevalues {
 
 constexpr char kQuote = '"';
 
+// Spaces and tabs alone, or nothing: a value, or a line, that holds no text.
+inline bool IsBlank(const char* text, std::size_t length) {
+  for (std::size_t i = 0; i < length; ++i)
+    if (text[i] != ' ' && text[i] != '\t') return false;
+  return true;
+}
+
+// Drops the spaces at both ends of the `length` bytes at `text` (tabs
+// stay), as a name of the header and a bare value read by names are taken.
+inline void TrimSpaces(const char*& text, std::size_t& length) {
+  while (length > 0 && text[0] == ' ') {
+    ++text;
+    --length;
+  }
+  while (length > 0 && text[length - 1] == ' ') --length;
+}
+
 // One value as it stands on the line: its text between the quotes (or the
 // whole bare value), whether that holds doubled quotes, and the text after
 // a closing quote that joins it.
@@ -73,22 +90,10 @@ struct Value {
   // A bare value without the spaces at both ends.
   Value TrimmedOfSpaces() const {
     Value v = *this;
-    while (v.length > 0 && v.text[0] == ' ') {
-      ++v.text;
-      --v.length;
-    }
-    while (v.length > 0 && v.text[v.length - 1] == ' ') --v.length;
+    TrimSpaces(v.text, v.length);
     return v;
   }
-  // Spaces and tabs alone, or nothing.
-  bool Blank() const {
-    auto blank = [](const char* p, std::size_t n) {
-      for (std::size_t i = 0; i < n; ++i)
-        if (p[i] != ' ' && p[i] != '\t') return false;
-      return true;
-    };
-    return blank(text, length) && blank(tail, tailLength);
-  }
+  bool Blank() const { return IsBlank(text, length) && IsBlank(tail, tailLength); }
 };
 
 // Reads at most `most` values of the line, calling visit(column, value) for

@@ -70,9 +70,9 @@ std::string ReadFile(const std::string& path) {
 }
 
 // The scratch file's content, one byte at a time. The header line ends at
-// the first line break after an even number of quotes; its separator is
-// its first comma outside quotes, else a tab, else a semicolon, else a
-// comma. After it, a spreadsheet's quote rule: a quote opens a quoted value
+// its first line break, whatever its quotes; its separator is its first
+// comma outside quotes (after an even count of them), else a tab, else a
+// semicolon, else a comma. After it, a spreadsheet's quote rule: a quote opens a quoted value
 // only as a value's first byte; inside, a doubled quote is one quote and
 // any other closes it; only a line break inside a quoted value is dropped.
 // `records` takes the values of every line after the header as the rule
@@ -85,7 +85,6 @@ std::string PlainCopy(const std::string& exportBytes, std::vector<std::vector<st
   for (; i < exportBytes.size(); ++i) {
     const char c = exportBytes[i];
     if (c == '"') inQuotes = !inQuotes;
-    if ((c == '\r' || c == '\n') && inQuotes) continue;
     out += c;
     if (c == '\r' || c == '\n') {
       // An LF right after a CR ends the same line.

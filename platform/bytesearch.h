@@ -79,36 +79,6 @@ inline std::size_t Find(const std::uint8_t* p, std::size_t n, std::uint8_t a, st
 #endif
 }
 
-// Whether the `n` bytes at `p` hold an odd number of bytes `b`. Each block's
-// matches become set bits, which cancel in pairs.
-inline bool OddCountInWords(const std::uint8_t* p, std::size_t n, std::uint8_t b) {
-  constexpr std::uint64_t kLow7 = ~kHighs;
-  std::uint64_t marks = 0;
-  std::size_t i = 0;
-  for (; n - i >= 8; i += 8) {
-    const std::uint64_t x = Load(p + i) ^ (kOnes * b);  // a byte `b` becomes zero
-    marks ^= ~(((x & kLow7) + kLow7) | x | kLow7);    // exact: no borrow between bytes
-  }
-  bool odd = __builtin_parityll(marks);
-  for (; i < n; ++i) odd ^= p[i] == b;
-  return odd;
-}
-
-inline bool OddCount(const std::uint8_t* p, std::size_t n, std::uint8_t b) {
-#if defined(__SSE2__)
-  const __m128i vb = _mm_set1_epi8(static_cast<char>(b));
-  unsigned marks = 0;
-  std::size_t i = 0;
-  for (; n - i >= 16; i += 16) {
-    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-    marks ^= static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, vb)));
-  }
-  return __builtin_parity(marks) ^ OddCountInWords(p + i, n - i, b);
-#else
-  return OddCountInWords(p, n, b);
-#endif
-}
-
 // The position of the first byte of 0x80 or above among the `n` bytes at
 // `p`, or `n`.
 inline std::size_t FindHigh(const std::uint8_t* p, std::size_t n) {
@@ -128,11 +98,6 @@ inline std::size_t FindHigh(const std::uint8_t* p, std::size_t n) {
 }
 
 }  // namespace bytesearch
-
-// Whether the `n` bytes at `p` hold an odd number of bytes `b`.
-inline bool OddCount(const std::uint8_t* p, std::size_t n, std::uint8_t b) {
-  return bytesearch::OddCount(p, n, b);
-}
 
 // The position of the first byte of 0x80 or above among the `n` bytes at
 // `p`, or `n`.

@@ -5,10 +5,19 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "platform/bytesearch.h"
 
 namespace platform {
+
+// The UTF-8 byte-order mark, with which a text saved as UTF-8 may begin.
+inline constexpr char kUtf8Mark[] = "\xEF\xBB\xBF";
+inline constexpr std::size_t kUtf8MarkSize = sizeof kUtf8Mark - 1;
+
+inline bool BeginsWithUtf8Mark(const std::string& text) {
+  return text.compare(0, kUtf8MarkSize, kUtf8Mark) == 0;
+}
 
 class Utf8Check {
  public:

@@ -74,44 +74,4 @@ TEST(ByteSearch, LooksNoFurtherThanTheBlock) {
   EXPECT_EQ(platform::FindAnyOf(bytes + 1, 15, 'z', 'y', 'q'), 15u);
 }
 
-// The parity of a byte's count, on the same backgrounds: every pattern of
-// matches in a short block, and matches at every place in longer ones.
-TEST(ByteSearch, TellsAnOddCountLikeAPlainLoop) {
-  using Counter = bool (*)(const std::uint8_t*, std::size_t, std::uint8_t);
-  const struct {
-    const char* name;
-    Counter odd;
-  } counters[] = {
-      {"words", platform::bytesearch::OddCountInWords},
-      {"chosen", platform::OddCount},
-  };
-  const struct {
-    std::uint8_t b, background;
-  } cases[] = {{'"', 'x'}, {'"', '"' + 1}, {'"', '"' - 1}, {0x00, 0x01}, {0xFF, 0xFE}, {0x80, 0x7F}};
-  auto plain = [](const std::vector<std::uint8_t>& block, std::uint8_t b) {
-    bool odd = false;
-    for (std::uint8_t x : block) odd ^= x == b;
-    return odd;
-  };
-  for (const auto& counter : counters) {
-    for (const auto& c : cases) {
-      SCOPED_TRACE(std::string(counter.name) + ", byte " + std::to_string(c.b));
-      for (unsigned pattern = 0; pattern < (1u << 10); ++pattern) {
-        std::vector<std::uint8_t> block(10, c.background);
-        for (std::size_t i = 0; i < 10; ++i)
-          if (pattern & (1u << i)) block[i] = c.b;
-        ASSERT_EQ(counter.odd(block.data(), block.size(), c.b), plain(block, c.b)) << pattern;
-      }
-      for (std::size_t size = 0; size <= 70; ++size) {
-        std::vector<std::uint8_t> block(size, c.background);
-        for (std::size_t at = 0; at < size; ++at) {
-          block[at] = c.b;  // one more match each time, up to all of them
-          ASSERT_EQ(counter.odd(block.data(), size, c.b), plain(block, c.b))
-              << "size " << size << ", " << at + 1 << " matches";
-        }
-      }
-    }
-  }
-}
-
 }  // namespace

@@ -50,6 +50,13 @@ std::string CopyPass(const std::string& exportBytes, CopyPassResult* result = nu
   return scratchPath;
 }
 
+std::vector<JoinedLine> AllJoined(const JoinedLines& lines) {
+  std::vector<JoinedLine> all;
+  JoinedLines::Reader reader(lines);
+  for (JoinedLine line; reader.Next(line);) all.push_back(line);
+  return all;
+}
+
 Lines ReadLines(const std::string& path) {
   platform::TextFile text;
   text.Reset(path);
@@ -78,13 +85,13 @@ TEST(CopyPass, EachContactBecomesOneLine) {
        S("\"Name\",\"Notes\"\r\n\"Ann\",\"line oneline two\"\r\n"),
        {"\"Name\",\"Notes\"", "\"Ann\",\"line oneline two\""}},
       {"a lone CR and a lone LF inside quotes are dropped",
-       S("\"a\rb\",\"c\nd\"\r\n"), S("\"ab\",\"cd\"\r\n"), {"\"ab\",\"cd\""}},
+       S("h\r\n\"a\rb\",\"c\nd\"\r\n"), S("h\r\n\"ab\",\"cd\"\r\n"), {"h", "\"ab\",\"cd\""}},
       {"CR and LF outside quotes are copied",
        S("\"a\"\n\"b\"\r\"c\"\r\n"), S("\"a\"\n\"b\"\r\"c\"\r\n"), {"\"a\"", "\"b\"", "\"c\""}},
       {"doubled quotes keep the rest of the value inside",
-       S("\"say \"\"hi\"\"\r\nthere\",\"x\"\r\n\"y\"\r\n"),
-       S("\"say \"\"hi\"\"there\",\"x\"\r\n\"y\"\r\n"),
-       {"\"say \"\"hi\"\"there\",\"x\"", "\"y\""}},
+       S("h\r\n\"say \"\"hi\"\"\r\nthere\",\"x\"\r\n\"y\"\r\n"),
+       S("h\r\n\"say \"\"hi\"\"there\",\"x\"\r\n\"y\"\r\n"),
+       {"h", "\"say \"\"hi\"\"there\",\"x\"", "\"y\""}},
       {"a quote that closes a value early joins no lines",
        S("h\r\n\"Ann\",\"5\" screen\"\r\n\"Bob\",\"x\"\r\n\"Cy\",\"y\"\r\n"),
        S("h\r\n\"Ann\",\"5\" screen\"\r\n\"Bob\",\"x\"\r\n\"Cy\",\"y\"\r\n"),
@@ -96,6 +103,9 @@ TEST(CopyPass, EachContactBecomesOneLine) {
       {"a value still open at the line's end goes on, until a quote closes it",
        S("h\n\"a\",\"b\"\"\r\n\"c\",\"d\"\r\n"), S("h\n\"a\",\"b\"\"\"c\",\"d\"\r\n"),
        {"h", "\"a\",\"b\"\"\"c\",\"d\""}},
+      {"the header is one line, whatever its quotes",
+       S("First,Last\"Name\r\nAnn,\"Lee\r\nX\"\r\n"), S("First,Last\"Name\r\nAnn,\"LeeX\"\r\n"),
+       {"First,Last\"Name", "Ann,\"LeeX\""}},
       {"the separator comes from the header: a semicolon ends a value there",
        S("\"a\";\"b\"\r\n\"x\";\"y\r\nz\"\r\n\"p\",\"q\r\n"),
        S("\"a\";\"b\"\r\n\"x\";\"yz\"\r\n\"p\",\"q\r\n"),
@@ -103,7 +113,7 @@ TEST(CopyPass, EachContactBecomesOneLine) {
       {"byte 26 is copied and ends the text",
        S("\"a\"\r\n\"b\"\x1a\"c\"\r\n"), S("\"a\"\r\n\"b\"\x1a\"c\"\r\n"), {"\"a\"", "\"b\""}},
       {"byte 26 inside quotes ends the text too",
-       S("\"a\x1a\r\nb\"\r\n\"c\"\r\n"), S("\"a\x1a" "b\"\r\n\"c\"\r\n"), {"\"a"}},
+       S("h\r\n\"a\x1a\r\nb\"\r\n\"c\"\r\n"), S("h\r\n\"a\x1a" "b\"\r\n\"c\"\r\n"), {"h", "\"a"}},
       {"an empty export", S(""), S(""), {}},
       {"LF line ends read like CR LF",
        S("\"First\",\"Last\"\n\"Ann\",\"Lee\"\n"), S("\"First\",\"Last\"\n\"Ann\",\"Lee\"\n"),
@@ -135,11 +145,10 @@ TEST(CopyPass, EachContactBecomesOneLine) {
 // that swallowed only line breaks and blanks joins nothing, and nothing
 // after a Ctrl-Z counts, where the import loop stops reading.
 TEST(CopyPass, TellsWhichLinesItJoined) {
-  using Joined = CopyPassResult::JoinedLine;
   const struct {
     const char* name;
     std::string exportBytes;
-    std::vector<Joined> joined;
+    std::vector<JoinedLine> joined;
   } cases[] = {
       {"every value closed", S("\"a\"\r\n\"b\r\nc\"\r\n\"d\"\r\n"), {{2, 2, 3, false}}},
       {"a value open at a line's end closed out of place on the next",
@@ -148,7 +157,8 @@ TEST(CopyPass, TellsWhichLinesItJoined) {
        {{2, 2, 3, false}, {3, 4, 5, true}}},
       {"lone CR and LF line ends count", S("\"h\"\r\"a\"\n\"b\r\n\"c\"\n"), {{3, 3, 4, true}}},
       {"open to the end", S("\"h\"\r\n\"a\r\nb,c\r\nd"), {{2, 2, 0, true}}},
-      {"on the header line", S("\"\"\"h\r\n\"a\"\r\n"), {{1, 1, 0, true}}},
+      {"not on the header line, which ends at its line break", S("\"\"\"h\r\n\"a\r\nb\"\r\n"),
+       {{2, 2, 3, false}}},
       {"in the last line, its line end swallowed", S("\"h\"\r\n\"a\"\"\r\n"), {{2, 2, 3, false}}},
       {"in the last line, then blank lines", S("\"h\"\r\n\"a\"\"\r\n \r\n\t \r\n"),
        {{2, 2, 5, false}}},
@@ -167,28 +177,66 @@ TEST(CopyPass, TellsWhichLinesItJoined) {
     SCOPED_TRACE(c.name);
     CopyPassResult result;
     CopyPass(c.exportBytes, &result);
-    ASSERT_EQ(result.joinedLines.size(), c.joined.size());
+    const std::vector<JoinedLine> joined = AllJoined(result.joinedLines);
+    ASSERT_EQ(joined.size(), c.joined.size());
+    EXPECT_EQ(result.joinedLines.Count(), c.joined.size());
     for (std::size_t i = 0; i < c.joined.size(); ++i) {
-      EXPECT_EQ(result.joinedLines[i].scratchLine, c.joined[i].scratchLine);
-      EXPECT_EQ(result.joinedLines[i].firstLine, c.joined[i].firstLine);
-      EXPECT_EQ(result.joinedLines[i].lastLine, c.joined[i].lastLine);
-      EXPECT_EQ(result.joinedLines[i].outOfPlace, c.joined[i].outOfPlace);
+      EXPECT_EQ(joined[i].scratchLine, c.joined[i].scratchLine);
+      EXPECT_EQ(joined[i].firstLine, c.joined[i].firstLine);
+      EXPECT_EQ(joined[i].lastLine, c.joined[i].lastLine);
+      EXPECT_EQ(joined[i].outOfPlace, c.joined[i].outOfPlace);
     }
   }
 }
 
-// The export's line where each line of the scratch file begins.
+// The export's line where each line of the scratch file begins, looked up
+// going forward as the import loop reads them, and again from the start.
 TEST(CopyPass, MapsScratchLinesToTheExportsLines) {
   CopyPassResult result;
   CopyPass(S("\"h\"\r\n\"a\r\nb\"\r\n\"c\"\n\"d\r\r\n\ne\"\r\"f\"\r\n"), &result);
-  EXPECT_EQ(result.ExportLine(1), 1u);
-  EXPECT_EQ(result.ExportLine(2), 2u);  // lines 2 and 3
-  EXPECT_EQ(result.ExportLine(3), 4u);
-  EXPECT_EQ(result.ExportLine(4), 5u);  // lines 5 to 8
-  EXPECT_EQ(result.ExportLine(5), 9u);
-  EXPECT_EQ(result.ExportLine(6), 10u);
-  EXPECT_NE(result.Joined(4), nullptr);
-  EXPECT_EQ(result.Joined(5), nullptr);
+  JoinedLineFinder finder(result.joinedLines);
+  const std::uint64_t exportLines[] = {1, 2, 4, 5, 9, 10};  // 2: lines 2 and 3; 4: 5 to 8
+  for (std::uint64_t scratchLine = 1; scratchLine <= 6; ++scratchLine)
+    EXPECT_EQ(finder.ExportLine(scratchLine), exportLines[scratchLine - 1]) << scratchLine;
+  EXPECT_EQ(finder.Joined(5), nullptr);
+  ASSERT_NE(finder.Joined(4), nullptr);  // back
+  EXPECT_EQ(finder.Joined(4)->lastLine, 8u);
+  EXPECT_EQ(finder.ExportLine(3), 4u);
+  EXPECT_EQ(finder.Joined(1), nullptr);
+}
+
+// The joined lines are kept in a few bytes each, whatever the size of the
+// numbers, and read back as they were told.
+TEST(CopyPass, KeepsJoinedLinesInAFewBytesEach) {
+  CopyPassResult result;
+  std::string lines = "\"h\"\r\n";
+  for (int i = 0; i < 10000; ++i) lines += "\"a\nb\",\"\"\n";
+  CopyPass(lines, &result);
+  EXPECT_EQ(result.joinedLines.Count(), 10000u);
+  EXPECT_LE(result.joinedLines.Bytes(), 2u * 10000);
+  JoinedLineFinder finder(result.joinedLines);
+  EXPECT_EQ(finder.ExportLine(10001), 2u * 10000);
+  EXPECT_EQ(finder.Joined(10001)->lastLine, 2u * 10000 + 1);
+
+  // Steps and spans of every size of their encoding.
+  JoinedLines far;
+  // Each begins where the one before ends, plus the scratch lines between.
+  const std::uint64_t big = std::uint64_t{1} << 40;
+  const std::vector<JoinedLine> told = {{2, 2, 3, false},
+                                        {200, 201, 300, true},
+                                        {70000, 70100, 5000000, false},
+                                        {big, 5000000 + big - 70000, 2 * big, true},
+                                        {big + 1, 2 * big + 1, 0, true}};
+  for (const JoinedLine& line : told) far.Add(line.scratchLine, line.lastLine, line.outOfPlace);
+  const std::vector<JoinedLine> read = AllJoined(far);
+  ASSERT_EQ(read.size(), told.size());
+  for (std::size_t i = 0; i < told.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(read[i].scratchLine, told[i].scratchLine);
+    EXPECT_EQ(read[i].firstLine, told[i].firstLine);
+    EXPECT_EQ(read[i].lastLine, told[i].lastLine);
+    EXPECT_EQ(read[i].outOfPlace, told[i].outOfPlace);
+  }
 }
 
 // An export saved as UTF-16 (either byte order) is written out as UTF-8
@@ -203,8 +251,8 @@ TEST(CopyPass, WritesUtf16ExportsAsUtf8) {
     }
     return bytes;
   };
-  const std::u16string text = u"\"M\u00FCller\",\"\u65E5\r\n\u672C \U0001F4C7\"\r\n\"x\"\r\n";
-  const S utf8 = "\xEF\xBB\xBF\"M\xC3\xBCller\",\"\xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x93\x87\"\r\n\"x\"\r\n";
+  const std::u16string text = u"h\r\n\"M\u00FCller\",\"\u65E5\r\n\u672C \U0001F4C7\"\r\n\"x\"\r\n";
+  const S utf8 = "\xEF\xBB\xBFh\r\n\"M\xC3\xBCller\",\"\xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x93\x87\"\r\n\"x\"\r\n";
   const struct {
     const char* name;
     std::string exportBytes;
@@ -215,22 +263,22 @@ TEST(CopyPass, WritesUtf16ExportsAsUtf8) {
       {"a lone surrogate and an odd last byte", utf16(u"\"a\xD800\"", false) + "z",
        "\xEF\xBB\xBF\"a\xEF\xBF\xBD\"\xEF\xBF\xBD"},
       {"UTF-8 with its mark, as it is",
-       S("\xEF\xBB\xBF\"M\xC3\xBCller\r\n\"\r\n"), S("\xEF\xBB\xBF\"M\xC3\xBCller\"\r\n")},
+       S("\xEF\xBB\xBFh\r\n\"M\xC3\xBCller\r\n\"\r\n"), S("\xEF\xBB\xBFh\r\n\"M\xC3\xBCller\"\r\n")},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     CopyPassResult result;
     EXPECT_EQ(ReadFile(CopyPass(c.exportBytes, &result)), c.scratchBytes);
-    for (const auto& joined : result.joinedLines) EXPECT_FALSE(joined.outOfPlace);
+    for (const JoinedLine& joined : AllJoined(result.joinedLines)) EXPECT_FALSE(joined.outOfPlace);
   }
 }
 
 TEST(CopyPass, QuotedLineBreakAcrossTheBufferBoundary) {
   // The value's CR LF sits right where the export's first buffer ends.
-  std::string head = "\"" + std::string(platform::ByteFile::kBufferSize - 2, 'n');
-  std::string exportBytes = head + "\r\n" + "tail\"\r\n\"next\"\r\n";
+  std::string head = "\"" + std::string(platform::ByteFile::kBufferSize - 5, 'n');
+  std::string exportBytes = "h\r\n" + head + "\r\n" + "tail\"\r\n\"next\"\r\n";
   Lines lines = ReadLines(CopyPass(exportBytes));
-  EXPECT_EQ(lines, (Lines{head + "tail\"", "\"next\""}));
+  EXPECT_EQ(lines, (Lines{"h", head + "tail\"", "\"next\""}));
 }
 
 #ifndef _WIN32

@@ -309,6 +309,12 @@ TEST(DamagedExports, BareQuotesBlankLinesAndEmptyExports) {
         {" Bob Ray", "bob@example.com",
          {{"First Name", "Bob"}, {"Last Name", "Ray"}, {"Organization", "Ray & Co"}}}},
        ""},
+      {"a stray quote in the header's names: the header is still one line",
+       "First Name,Last\"Name,E-mail Address\r\nAnn,Lee,ann@example.com\r\n"
+       "Bob,Ray,bob@example.com\r\n",
+       {{" Ann ", "ann@example.com", {{"First Name", "Ann"}}},
+        {" Bob ", "bob@example.com", {{"First Name", "Bob"}}}},
+       ""},
       {"blank lines are no contacts", "\"First Name\",\"E-mail Address\"\n\"   \"\n ,  \n\n"
                                       "\"Ann\",\"ann@example.com\"\n\t\n",
        {{" Ann ", "ann@example.com", {{"First Name", "Ann"}}}}, ""},

@@ -28,7 +28,7 @@ inline CopyPassResult CopyExport(const std::string& exportPath, const std::strin
 // when a read failed.
 template <typename Take>
 long ReadContactLines(const std::string& scratchPath, fieldtyp& record, Take&& take,
-                      const CopyPassResult& copy = CopyPassResult(), RunLosses* losses = nullptr) {
+                      const CopyPassResult& copy, RunLosses* losses = nullptr) {
   struct Taking : ImportSink {
     explicit Taking(Take& t) : take(t) {}
     void Converting(bool) override {}
@@ -51,4 +51,12 @@ long ReadContactLines(const std::string& scratchPath, fieldtyp& record, Take&& t
       break;
   }
   return taking.contacts;
+}
+
+// The same for a scratch file of ANSI text that joins no lines, as the copy
+// pass tells of a plain export.
+template <typename Take>
+long ReadContactLines(const std::string& scratchPath, fieldtyp& record, Take&& take) {
+  const CopyPassResult plain;
+  return ReadContactLines(scratchPath, record, take, plain);
 }

@@ -1,0 +1,169 @@
+// The quote rule of export/linevalues.h as the copy pass follows it: a
+// small state machine fed a contact line's bytes a piece at a time, which
+// says at each line break whether a quoted value goes on over it. What the
+// pass does with that (line numbers, joined lines) is the pass's own.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "platform/bytesearch.h"
+
+class QuoteMachine {
+ public:
+  static constexpr std::uint8_t kQuote = '"';
+
+  explicit QuoteMachine(std::uint8_t separator = ',') : separator_(separator) {}
+
+  // The next bytes of a line, none of them CR or LF. `closed(outOfPlace)`
+  // is called where a quoted value closes: out of place when text follows
+  // its closing quote before the next separator. Several values closed in
+  // place at once may be told as one.
+  template <typename Closed>
+  void Take(const std::uint8_t* p, const std::uint8_t* end, Closed&& closed);
+
+  // At a line break: a quoted value is open, and goes on over it.
+  bool InQuotedValue() const { return at_ == At::kQuoted; }
+
+  // A line break that ends the line: a quote just before it closed its
+  // value, in place.
+  template <typename Closed>
+  void EndLine(Closed&& closed) {
+    if (at_ == At::kQuoteInQuoted) closed(false);
+    at_ = At::kValueStart;
+  }
+
+ private:
+  enum class At {
+    kValueStart,
+    kBare,          // a bare value, or the text after a closing quote
+    kQuoted,        // inside a quoted value
+    kQuoteInQuoted  // a quote inside a quoted value: doubled, or the close
+  };
+
+  template <int kVectors, typename Closed>
+  bool QuotedBlock(const std::uint8_t* p, Closed& closed);
+
+  std::uint8_t separator_;
+  At at_ = At::kValueStart;
+};
+
+template <typename Closed>
+void QuoteMachine::Take(const std::uint8_t* p, const std::uint8_t* end, Closed&& closed) {
+  const std::uint8_t* slowUntil = p;
+  while (p < end) {
+    if (p >= slowUntil && end - p >= 16 && (at_ == At::kValueStart || at_ == At::kQuoted)) {
+      const int vectors = end - p >= 64 ? 4 : 1;
+      if (vectors == 4 ? QuotedBlock<4>(p, closed) : QuotedBlock<1>(p, closed)) {
+        p += 16 * vectors;
+        continue;
+      }
+      // Byte by byte past the bytes that held something else.
+      slowUntil = p + 16 * vectors;
+    }
+    switch (at_) {
+      case At::kValueStart:
+        if (*p != kQuote) {
+          at_ = At::kBare;
+        } else if (end - p >= 3 && p[1] == kQuote && p[2] == separator_) {
+          p += 3;  // "", the commonest value of all
+        } else {
+          at_ = At::kQuoted;
+          ++p;
+        }
+        break;
+      case At::kBare:
+        p += platform::FindByte(p, static_cast<std::size_t>(end - p), separator_);
+        if (p < end) {
+          at_ = At::kValueStart;
+          ++p;
+        }
+        break;
+      case At::kQuoted:
+        p += platform::FindByte(p, static_cast<std::size_t>(end - p), kQuote);
+        if (p == end) break;
+        // The byte after the quote, when it is here, tells at once.
+        if (++p == end) {
+          at_ = At::kQuoteInQuoted;
+        } else if (*p == separator_) {
+          closed(false);
+          at_ = At::kValueStart;
+          ++p;
+        } else if (*p == kQuote) {
+          ++p;  // a doubled quote
+        } else {
+          closed(true);
+          at_ = At::kBare;
+        }
+        break;
+      case At::kQuoteInQuoted:
+        if (*p == kQuote) {
+          at_ = At::kQuoted;  // a doubled quote
+          ++p;
+        } else if (*p == separator_) {
+          closed(false);
+          at_ = At::kValueStart;
+          ++p;
+        } else {
+          closed(true);  // the text after it joins the value
+          at_ = At::kBare;
+        }
+        break;
+    }
+  }
+}
+
+// 16 bytes a vector, at once, where they hold only quoted values and the
+// separators between them, as an export mostly does. False, with nothing
+// done, for any other bytes.
+//
+// Among such bytes the rule comes down to the count of quotes: a quote
+// opens a value where the count before it is even and closes one where it
+// is odd, and a doubled quote inside a value reads as a close and an open
+// at once, which leaves it inside as the rule does. So whether byte i is
+// inside a value is the parity of the quotes up to it, which the shifts
+// below give for all bytes at once: after them, bit i of `after` is the
+// exclusive or of bits 0 to i of `quotes` (each step folds in the bits
+// twice as far below). Starting inside a value turns every parity over.
+template <int kVectors, typename Closed>
+bool QuoteMachine::QuotedBlock(const std::uint8_t* p, Closed& closed) {
+#if defined(__SSE2__)
+  const __m128i quote = _mm_set1_epi8(static_cast<char>(kQuote));
+  const __m128i separator = _mm_set1_epi8(static_cast<char>(separator_));
+  std::uint64_t quotes = 0, separators = 0;
+  for (int i = 0; i < kVectors; ++i) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+    quotes |= static_cast<std::uint64_t>(static_cast<unsigned>(
+                  _mm_movemask_epi8(_mm_cmpeq_epi8(v, quote))))
+              << (16 * i);
+    separators |= static_cast<std::uint64_t>(static_cast<unsigned>(
+                      _mm_movemask_epi8(_mm_cmpeq_epi8(v, separator))))
+                  << (16 * i);
+  }
+  // Bit i: inside a value after byte i.
+  std::uint64_t after = quotes;
+  for (int shift = 1; shift < 64; shift <<= 1) after ^= after << shift;
+  constexpr int kBits = 16 * kVectors;
+  constexpr std::uint64_t kAll = kBits == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << kBits) - 1;
+  if (at_ == At::kQuoted) after = ~after;
+  after &= kAll;
+  const std::uint64_t before = after ^ quotes;  // inside a value before byte i
+  // Outside the values only separators and quotes: no bare value, no text
+  // after a closing quote, where the count would part from the rule.
+  if (~(quotes | separators | before) & kAll) return false;
+  // A closing quote with a separator after it ends a value for good.
+  if (quotes & before & (separators >> 1)) closed(false);
+  // A quote as the last byte is either half of a doubled quote or a close:
+  // the next byte tells.
+  constexpr std::uint64_t kLast = std::uint64_t{1} << (kBits - 1);
+  at_ = (after & kLast) ? At::kQuoted : (quotes & kLast) ? At::kQuoteInQuoted : At::kValueStart;
+  return true;
+#else
+  (void)p;
+  (void)closed;
+  return false;
+#endif
+}

@@ -35,13 +35,16 @@ Reading Read(const std::string& bytes) {
   std::ofstream(exportPath, std::ios::binary) << bytes;
   platform::IOResult();
   const CopyPassResult copy = CopyExport(exportPath, scratchPath);
+  // Tested here: the import loop clears what the copy pass left pending.
+  EXPECT_EQ(platform::IOResult(), 0) << "the copy pass of " << exportPath;
   RunLosses losses(copy);
   Reading reading;
   fieldtyp record;
-  ReadContactLines(
+  const long contacts = ReadContactLines(
       scratchPath, record, [&](const fieldtyp& r) { reading.addresses.push_back(r[kEmailSlot]); },
       copy, &losses);
-  EXPECT_EQ(platform::IOResult(), 0);
+  EXPECT_EQ(contacts, static_cast<long>(reading.addresses.size()))
+      << "-1: the scratch file did not open, -2: a read failed";
   reading.report = losses.Report();
   return reading;
 }

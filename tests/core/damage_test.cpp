@@ -69,13 +69,16 @@ Reading Read(const std::string& bytes) {
   std::ofstream(exportPath, std::ios::binary) << bytes;
   platform::IOResult();
   const CopyPassResult copy = CopyExport(exportPath, scratchPath);
+  // Tested here: the import loop clears what the copy pass left pending.
+  EXPECT_EQ(platform::IOResult(), 0) << "the copy pass of " << exportPath;
   RunLosses losses(copy);
   Reading reading;
   fieldtyp record;
-  ReadContactLines(
+  const long contacts = ReadContactLines(
       scratchPath, record, [&](const fieldtyp& r) { reading.entries.push_back(EntryOf(r)); },
       copy, &losses);
-  EXPECT_EQ(platform::IOResult(), 0);
+  EXPECT_EQ(contacts, static_cast<long>(reading.entries.size()))
+      << "-1: the scratch file did not open, -2: a read failed";
   reading.report = losses.Report();
   return reading;
 }
@@ -169,6 +172,67 @@ TEST(DamagedExports, EndInTrueEntriesAndATrueReport) {
     SCOPED_TRACE(c.name);
     const Reading got = Read(c.bytes);
     EXPECT_EQ(got.entries, c.entries);
+    EXPECT_EQ(got.report, c.report);
+  }
+}
+
+// Losses of one kind in many places: the box names the first three and
+// counts the rest.
+TEST(DamagedExports, ManyLossesNameTheFirstThreeAndCountTheRest) {
+  const std::vector<Values> twelve = Twelve();
+  std::vector<Values> oneLine = twelve;
+  for (Values& c : oneLine) {
+    c.erase(kStreet);
+    c.erase(9);
+  }
+  // A stray quote opens the continuation of the k-th (from 1) contact's
+  // first street: its three lines are read as one contact.
+  auto streetsOpened = [&](std::vector<int> ks) {
+    std::string bytes = Export(twelve);
+    std::vector<Values> want = twelve;
+    for (int k : ks) {
+      const std::string n = std::to_string(k);
+      bytes = Damaged(bytes, "Main\r\nSuite " + n + "\"", "Main\r\n\"Suite " + n + "\"");
+      want[static_cast<std::size_t>(k - 1)][kStreet] = "1 MainSuite " + n + "\"";
+    }
+    return std::make_pair(bytes, Wanted(want));
+  };
+  // A stray quote closes the k-th contact's first name early.
+  auto namesClosed = [&](std::vector<int> ks) {
+    std::string bytes = Export(oneLine);
+    std::vector<Values> want = oneLine;
+    for (int k : ks) {
+      const std::string n = std::to_string(k);
+      bytes = Damaged(bytes, "\"Ann" + n + "\",", "\"A\"nn" + n + "\",");
+      want[static_cast<std::size_t>(k - 1)][kFirst] = "Ann" + n + "\"";
+    }
+    return std::make_pair(bytes, Wanted(want));
+  };
+  const struct {
+    const char* name;
+    std::pair<std::string, std::vector<Entry>> exported;
+    std::string report;
+  } cases[] = {
+      {"two contacts read over their lines", streetsOpened({1, 4}),
+       "The export has unmatched double quotes: lines 2 to 4 and lines 11 to 13 were each read "
+       "as one contact."},
+      {"three", streetsOpened({1, 4, 12}),
+       "The export has unmatched double quotes: lines 2 to 4, lines 11 to 13 and lines 35 to 37 "
+       "were each read as one contact."},
+      {"five", streetsOpened({1, 4, 7, 10, 12}),
+       "The export has unmatched double quotes: lines 2 to 4, lines 11 to 13, lines 20 to 22 and "
+       "2 more were each read as one contact."},
+      {"two lines with quotes out of place", namesClosed({2, 12}),
+       "Lines 3 and 13 had quotes out of place; their values were read as a spreadsheet reads "
+       "them."},
+      {"four", namesClosed({2, 3, 5, 12}),
+       "Lines 3, 4, 6 and 1 more had quotes out of place; their values were read as a "
+       "spreadsheet reads them."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Reading got = Read(c.exported.first);
+    EXPECT_EQ(got.entries, c.exported.second);
     EXPECT_EQ(got.report, c.report);
   }
 }

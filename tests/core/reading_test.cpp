@@ -54,12 +54,14 @@ std::vector<ExpectedEntry> Read(const std::string& exportBytes) {
   std::ofstream(exportPath, std::ios::binary) << exportBytes;
   platform::IOResult();
   const CopyPassResult copy = CopyExport(exportPath, scratchPath);
+  // Tested here: the import loop clears what the copy pass left pending.
+  EXPECT_EQ(platform::IOResult(), 0) << "the copy pass of " << exportPath;
   std::vector<ExpectedEntry> entries;
   fieldtyp record;
-  EXPECT_GE(ReadContactLines(
-                scratchPath, record, [&](const fieldtyp& r) { entries.push_back(Posted(r)); }, copy),
-            0);
-  EXPECT_EQ(platform::IOResult(), 0);
+  const long contacts = ReadContactLines(
+      scratchPath, record, [&](const fieldtyp& r) { entries.push_back(Posted(r)); }, copy);
+  EXPECT_EQ(contacts, static_cast<long>(entries.size()))
+      << "-1: the scratch file did not open, -2: a read failed";
   return entries;
 }
 
@@ -255,13 +257,45 @@ TEST(Layout, AShortHeaderOfUnknownNamesIsNotRecognised) {
     EXPECT_FALSE(layout.Recognised());
     EXPECT_EQ(layout.ColumnsRead(), 0u);
   }
-  // 75 columns of unknown names are Outlook 98's, as a translated one is.
-  std::vector<std::string> translated;
-  for (int i = 0; i < 75; ++i) translated.push_back("Spalte " + std::to_string(i));
-  const ExportLayout o98 = ExportLayout::OfHeader(HeaderOf(Shape(translated)), false);
-  EXPECT_TRUE(o98.Recognised());
-  EXPECT_FALSE(o98.ReadsByNames());
-  EXPECT_EQ(o98.ColumnOf(56), 55);
+}
+
+// Outlook 98's export is told by its number of columns: 75 (the line
+// scanner's values) to 87 (Outlook 2000's, "Directory Server" included;
+// Outlook 98 and 2000 write 86 or 87). A translated one has names the
+// program does not know, so the count alone decides.
+TEST(Layout, Outlook98sNumbersOfColumns) {
+  auto unknown = [](int count) {
+    std::vector<std::string> names;
+    for (int i = 0; i < count; ++i) names.push_back("Spalte " + std::to_string(i));
+    return names;
+  };
+  std::vector<std::string> oneMore = Outlook2000Columns(true);
+  oneMore.push_back("User 5");
+  enum Read { kNot, kByPosition, kByNames };
+  const struct {
+    const char* name;
+    std::vector<std::string> columns;
+    bool dirServer;
+    Read read;
+  } cases[] = {
+      {"74 unknown names", unknown(74), false, kNot},
+      {"75 unknown names", unknown(75), false, kByPosition},
+      {"87 unknown names", unknown(87), false, kByPosition},
+      {"88 unknown names: a later Outlook", unknown(88), false, kByNames},
+      {"Outlook 2000's 86 columns", Outlook2000Columns(false), false, kByPosition},
+      {"Outlook 2000's 87 columns", Outlook2000Columns(true), true, kByPosition},
+      {"Outlook 2000's and one more: a later Outlook", oneMore, true, kByNames},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ExportLayout layout = ExportLayout::OfHeader(HeaderOf(Shape(c.columns)), c.dirServer);
+    EXPECT_EQ(layout.Recognised(), c.read != kNot);
+    if (c.read == kNot) continue;
+    EXPECT_EQ(layout.ReadsByNames(), c.read == kByNames);
+    if (c.read == kByPosition) {
+      EXPECT_EQ(layout.ColumnOf(56), c.dirServer ? 56 : 55);
+    }
+  }
 }
 
 TEST(Layout, SeparatorFromTheHeaderLine) {
@@ -354,6 +388,9 @@ TEST(Layout, TheAddressStandsBeforeTheLowestTypeColumn) {
       {"SMTP at 52", {line({{52, "SMTP"}})}, 51},
       {"EX at 83", {line({{83, "EX"}})}, 82},
       {"the lowest of all lines", {line({{86, "SMTP"}}), line({{52, "SMTP"}}), line({{70, "EX"}})}, 51},
+      {"E-mail Type and E-mail 2 Type both set", {line({{58, "SMTP"}, {61, "SMTP"}})}, 57},
+      {"an Exchange address with an SMTP second",
+       {line({{61, "SMTP"}}), line({{58, "EX"}, {61, "SMTP"}, {64, "SMTP"}})}, 57},
       {"a short line", {line({{60, "SMTP"}}, 61)}, 59},
       {"before column 48 says nothing", {line({{30, "SMTP"}, {47, "EX"}, {58, "SMTP"}})}, 57},
       {"exactly: smtp, FAX, SMTP2 say nothing",

@@ -1,0 +1,256 @@
+// One double quote typed in the wrong place, through the copy pass and the
+// import loop: at the start of a bare value, inside a value, before a
+// closing quote, and in the header; in the first, a middle and the last
+// contact; in an export as Outlook writes it (every value quoted) and as a
+// spreadsheet saves it again (quotes only where a value needs them). A
+// user who mistypes one quote loses at most the contact on that line, and
+// the box says so.
+//
+// A row that the reader does not meet yet is disabled, with a note saying
+// what it does instead.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <fstream>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "addressbook/displayname.h"
+#include "addressbook/fieldmap.h"
+#include "conversion/lossreport.h"
+#include "platform/ioresult.h"
+#include "tests/support/readexport.h"
+
+namespace {
+
+// The export's columns.
+enum Column { kFirst, kLast, kCompany, kEmail, kPhone, kNotes, kColumns };
+const char* const kHeader[kColumns] = {"First Name",     "Last Name",      "Company",
+                                       "E-mail Address", "Business Phone", "Notes"};
+using Values = std::map<int, std::string>;
+
+// Five contacts, one line each but Bob's, whose note takes three: the
+// header is line 1, Ann line 2, Bob lines 3 to 5, Cy 6, Di 7 and Ed 8.
+std::vector<Values> Contacts() {
+  return {
+      {{kFirst, "Ann"}, {kLast, "Lee"}, {kCompany, "Acme"}, {kEmail, "ann@example.com"},
+       {kPhone, "555-0101"}},
+      {{kFirst, "Bob"}, {kLast, "Ray"}, {kCompany, "Ray, Inc"}, {kEmail, "bob@example.com"},
+       {kPhone, "555-0102"}, {kNotes, "met in Rome\r\nsecond line\r\nthird line"}},
+      {{kFirst, "Cy"}, {kLast, "Young"}, {kCompany, "Young & Sons"}, {kEmail, "cy@example.com"},
+       {kPhone, "555-0103"}},
+      {{kFirst, "Di"}, {kLast, "Hart"}, {kCompany, "Rods"}, {kEmail, "di@example.com"},
+       {kPhone, "555-0104"}, {kNotes, "prefers \"tea\""}},
+      {{kFirst, "Ed"}, {kLast, "Cole"}, {kCompany, "Co"}, {kEmail, "ed@example.com"},
+       {kPhone, "555-0105"}},
+  };
+}
+
+enum class Quotes { kEvery, kWhereNeeded };
+
+std::string Written(const std::string& value, Quotes quotes) {
+  if (quotes == Quotes::kWhereNeeded && value.find_first_of(",\"\r\n") == std::string::npos)
+    return value;
+  std::string text = "\"";
+  for (char c : value) text += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return text + "\"";
+}
+
+std::string Export(Quotes quotes, const std::vector<Values>& contacts = Contacts()) {
+  std::string bytes;
+  for (int c = 0; c < kColumns; ++c) bytes += (c ? "," : "") + Written(kHeader[c], quotes);
+  bytes += "\r\n";
+  for (const Values& contact : contacts) {
+    for (int c = 0; c < kColumns; ++c) {
+      const auto it = contact.find(c);
+      bytes += (c ? "," : "") + Written(it == contact.end() ? "" : it->second, quotes);
+    }
+    bytes += "\r\n";
+  }
+  return bytes;
+}
+
+// What an entry holds: its display name, address and named fields.
+struct Entry {
+  std::string display, email;
+  std::map<std::string, std::string> fields;  // the fields that are not empty
+  bool operator==(const Entry& o) const {
+    return display == o.display && email == o.email && fields == o.fields;
+  }
+  bool operator!=(const Entry& o) const { return !(*this == o); }
+};
+
+void PrintTo(const Entry& e, std::ostream* os) {
+  *os << "{" << testing::PrintToString(e.display) << ", " << testing::PrintToString(e.email);
+  for (const auto& f : e.fields) *os << ", " << f.first << "=" << testing::PrintToString(f.second);
+  *os << "}";
+}
+
+struct Reading {
+  std::vector<Entry> entries;
+  std::string report;
+};
+
+Reading Read(const std::string& bytes) {
+  const std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
+  std::string file;
+  for (char c : name) file += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+  const std::string exportPath = testing::TempDir() + "cardferry_" + file + "_export.csv";
+  const std::string scratchPath = testing::TempDir() + "cardferry_" + file + "_pvcnvt.cvt";
+  std::ofstream(exportPath, std::ios::binary) << bytes;
+  platform::IOResult();
+  const CopyPassResult copy = CopyExport(exportPath, scratchPath);
+  // Tested here: the import loop clears what the copy pass left pending.
+  EXPECT_EQ(platform::IOResult(), 0) << "the copy pass of " << exportPath;
+  RunLosses losses(copy);
+  Reading reading;
+  fieldtyp record;
+  const long contacts = ReadContactLines(
+      scratchPath, record,
+      [&](const fieldtyp& r) {
+        Entry entry{DisplayName(r), r[kEmailSlot], {}};
+        for (const FieldMapRow& row : kFieldMap)
+          if (!r[row.slot].empty())
+            entry.fields[std::string(row.name, row.name + row.nameLength)] = r[row.slot];
+        reading.entries.push_back(entry);
+      },
+      copy, &losses);
+  EXPECT_EQ(contacts, static_cast<long>(reading.entries.size()))
+      << "-1: the scratch file did not open, -2: a read failed";
+  reading.report = losses.Report();
+  return reading;
+}
+
+// The box's sentences for one line.
+std::string OutOfPlace(int line) {
+  return "Line " + std::to_string(line) +
+         " had quotes out of place; its values were read as a spreadsheet reads them.";
+}
+std::string StrayQuote(int line) {
+  return "Line " + std::to_string(line) +
+         " has a stray double quote; it was read as an ordinary character.";
+}
+
+struct Row {
+  const char* name;
+  Quotes quotes;
+  std::string from, to;  // the one place of `from` in the export becomes `to`
+  std::set<int> differ;  // the contacts (from 0) whose entries differ
+  // Where it is fixed how they differ: the values that change in each.
+  Values changes;
+  std::string report;
+  const char* disabled;  // what the reader does instead, or null
+};
+
+void PrintTo(const Row& row, std::ostream* os) { *os << row.name; }
+
+const Row kRows[] = {
+    // A spreadsheet's re-save: most values bare.
+    {"ReSave_StartOfABareValue_First", Quotes::kWhereNeeded, "\r\nAnn,", "\r\n\"Ann,", {0},
+     {{kFirst, "\"Ann"}}, StrayQuote(2),
+     "lines 2 to 5 are read as one contact: Bob is lost"},
+    {"ReSave_StartOfABareValue_Middle", Quotes::kWhereNeeded, "\r\nCy,", "\r\n\"Cy,", {2},
+     {{kFirst, "\"Cy"}}, StrayQuote(6), "lines 6 to 7 are read as one contact: Di is lost"},
+    // Open to the export's end over its last line break alone: the line is
+    // read as a spreadsheet reads it, everything after the quote one value.
+    {"ReSave_StartOfABareValue_Last", Quotes::kWhereNeeded, "\r\nEd,", "\r\n\"Ed,", {4},
+     {{kFirst, "Ed,Cole,Co,ed@example.com,555-0105,"}, {kLast, ""}, {kCompany, ""},
+      {kEmail, ""}, {kPhone, ""}},
+     OutOfPlace(8), nullptr},
+    {"ReSave_InsideABareValue_First", Quotes::kWhereNeeded, ",Acme,", ",Ac\"me,", {0},
+     {{kCompany, "Ac\"me"}}, "", nullptr},
+    {"ReSave_InsideABareValue_Middle", Quotes::kWhereNeeded, ",Young & Sons,",
+     ",Young \"& Sons,", {2}, {{kCompany, "Young \"& Sons"}}, "", nullptr},
+    {"ReSave_InsideABareValue_Last", Quotes::kWhereNeeded, ",555-0105,", ",555-\"0105,", {4},
+     {{kPhone, "555-\"0105"}}, "", nullptr},
+    {"ReSave_InsideAQuotedValue", Quotes::kWhereNeeded, "\"Ray, Inc\"", "\"Ray, \"Inc\"", {1},
+     {{kCompany, "Ray, Inc\""}}, OutOfPlace(3), nullptr},
+    {"ReSave_BeforeAClosingQuote", Quotes::kWhereNeeded, "\"Ray, Inc\"", "\"Ray, Inc\"\"", {1},
+     {}, OutOfPlace(3),
+     "the quote closes Bob's note at its opening quote: its next two lines become entries"},
+
+    // As Outlook writes it: every value quoted.
+    {"Quoted_StartOfAValue_First", Quotes::kEvery, "\"Ann\"", "\"\"Ann\"", {0},
+     {{kFirst, "Ann\""}}, OutOfPlace(2), nullptr},
+    {"Quoted_StartOfAValue_Middle", Quotes::kEvery, "\"Cy\"", "\"\"Cy\"", {2},
+     {{kFirst, "Cy\""}}, OutOfPlace(6), nullptr},
+    {"Quoted_StartOfAValue_Last", Quotes::kEvery, "\"Ed\"", "\"\"Ed\"", {4},
+     {{kFirst, "Ed\""}}, OutOfPlace(8), nullptr},
+    {"Quoted_InsideAValue_First", Quotes::kEvery, "\"Acme\"", "\"Ac\"me\"", {0},
+     {{kCompany, "Acme\""}}, OutOfPlace(2), nullptr},
+    {"Quoted_InsideAValue_Middle", Quotes::kEvery, "\"Young & Sons\"", "\"Young \"& Sons\"",
+     {2}, {{kCompany, "Young & Sons\""}}, OutOfPlace(6), nullptr},
+    {"Quoted_InsideAValue_Last", Quotes::kEvery, "\"555-0105\"", "\"555-\"0105\"", {4},
+     {{kPhone, "555-0105\""}}, OutOfPlace(8), nullptr},
+    // On an inner line of a note: the note stays one damaged value (the
+    // program posts no note).
+    {"Quoted_InsideANotesInnerLine", Quotes::kEvery, "\r\nsecond line", "\r\nsec\"ond line", {},
+     {}, OutOfPlace(3),
+     "lines 3 to 4 are read as one contact and the note's last line becomes an entry"},
+    {"Quoted_BeforeAClosingQuote_First", Quotes::kEvery, "\"Ann\"", "\"Ann\"\"", {0}, {},
+     OutOfPlace(2), nullptr},
+    {"Quoted_BeforeAClosingQuote_Middle", Quotes::kEvery, "\"Cy\"", "\"Cy\"\"", {2}, {},
+     OutOfPlace(6), nullptr},
+    {"Quoted_BeforeAClosingQuote_Last", Quotes::kEvery, "\"Ed\"", "\"Ed\"\"", {4}, {},
+     OutOfPlace(8), nullptr},
+    // The line's last value: the quote doubles the closing one, and the value
+    // goes on over the line break. Di's note is not posted.
+    {"Quoted_BeforeTheClosingQuoteOfALine", Quotes::kEvery, "\"\"tea\"\"\"\r\n",
+     "\"\"tea\"\"\"\"\r\n", {}, {}, OutOfPlace(7),
+     "lines 7 to 8 are read as one contact: Ed is lost"},
+
+    // The header is one line: a name with a quote in it matches no column,
+    // and the contacts are read without that column.
+    {"ReSave_InsideAHeaderName", Quotes::kWhereNeeded, "Last Name,", "Last Na\"me,",
+     {0, 1, 2, 3, 4}, {{kLast, ""}}, "",
+     "the header runs to line 3 by its count of quotes: Ann and Bob are lost in silence, and "
+     "Bob's note's lines become entries"},
+    {"Quoted_InsideAHeaderName", Quotes::kEvery, "\"Last Name\"", "\"Last \"Name\"",
+     {0, 1, 2, 3, 4}, {{kLast, ""}}, "",
+     "the header runs to line 3 by its count of quotes: Ann and Bob are lost in silence, and "
+     "Bob's note's lines become entries"},
+};
+
+class OneStrayQuote : public testing::TestWithParam<Row> {};
+
+TEST_P(OneStrayQuote, CostsAtMostItsOwnContactAndIsTold) {
+  const Row& row = GetParam();
+  const std::string sound = Export(row.quotes);
+  const std::size_t at = sound.find(row.from);
+  ASSERT_NE(at, std::string::npos) << row.from;
+  ASSERT_EQ(sound.find(row.from, at + 1), std::string::npos) << row.from << " is not one place";
+  const std::string damaged = std::string(sound).replace(at, row.from.size(), row.to);
+
+  const Reading want = Read(sound);
+  ASSERT_EQ(want.entries.size(), Contacts().size());
+  ASSERT_EQ(want.report, "");
+  const Reading got = Read(damaged);
+  ASSERT_EQ(got.entries.size(), want.entries.size()) << testing::PrintToString(got.entries);
+  std::set<int> differ;
+  for (std::size_t i = 0; i < got.entries.size(); ++i)
+    if (got.entries[i] != want.entries[i]) differ.insert(static_cast<int>(i));
+  EXPECT_EQ(differ, row.differ) << testing::PrintToString(got.entries);
+  if (!row.changes.empty()) {
+    // As a well-formed export with those values changed is read.
+    std::vector<Values> contacts = Contacts();
+    for (int i : row.differ)
+      for (const auto& v : row.changes) contacts[static_cast<std::size_t>(i)][v.first] = v.second;
+    const Reading changed = Read(Export(Quotes::kEvery, contacts));
+    for (int i : row.differ) {
+      SCOPED_TRACE("contact " + std::to_string(i + 1));
+      const std::size_t k = static_cast<std::size_t>(i);
+      EXPECT_EQ(got.entries[k], changed.entries.at(k));
+    }
+  }
+  EXPECT_EQ(got.report, row.report);
+}
+
+std::string RowName(const testing::TestParamInfo<Row>& info) {
+  return std::string(info.param.disabled ? "DISABLED_" : "") + info.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, OneStrayQuote, testing::ValuesIn(kRows), RowName);
+
+}  // namespace

@@ -204,13 +204,9 @@ const Row kRows[] = {
     // The header is one line: a name with a quote in it matches no column,
     // and the contacts are read without that column.
     {"ReSave_InsideAHeaderName", Quotes::kWhereNeeded, "Last Name,", "Last Na\"me,",
-     {0, 1, 2, 3, 4}, {{kLast, ""}}, "",
-     "the header runs to line 3 by its count of quotes: Ann and Bob are lost in silence, and "
-     "Bob's note's lines become entries"},
+     {0, 1, 2, 3, 4}, {{kLast, ""}}, "", nullptr},
     {"Quoted_InsideAHeaderName", Quotes::kEvery, "\"Last Name\"", "\"Last \"Name\"",
-     {0, 1, 2, 3, 4}, {{kLast, ""}}, "",
-     "the header runs to line 3 by its count of quotes: Ann and Bob are lost in silence, and "
-     "Bob's note's lines become entries"},
+     {0, 1, 2, 3, 4}, {{kLast, ""}}, "", nullptr},
 };
 
 class OneStrayQuote : public testing::TestWithParam<Row> {};
@@ -247,10 +243,18 @@ TEST_P(OneStrayQuote, CostsAtMostItsOwnContactAndIsTold) {
   EXPECT_EQ(got.report, row.report);
 }
 
-std::string RowName(const testing::TestParamInfo<Row>& info) {
-  return std::string(info.param.disabled ? "DISABLED_" : "") + info.param.name;
+std::string RowName(const testing::TestParamInfo<Row>& info) { return info.param.name; }
+
+std::vector<Row> Rows(bool disabled) {
+  std::vector<Row> rows;
+  for (const Row& row : kRows)
+    if ((row.disabled != nullptr) == disabled) rows.push_back(row);
+  return rows;
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, OneStrayQuote, testing::ValuesIn(kRows), RowName);
+INSTANTIATE_TEST_SUITE_P(Table, OneStrayQuote, testing::ValuesIn(Rows(false)), RowName);
+// Disabled as a suite of their own: ctest marks a test disabled only by the
+// prefix of its suite's or its own first name, and runs any other.
+INSTANTIATE_TEST_SUITE_P(DISABLED_Table, OneStrayQuote, testing::ValuesIn(Rows(true)), RowName);
 
 }  // namespace

@@ -21,6 +21,11 @@ bool Blank(const std::uint8_t* begin, const std::uint8_t* end) {
                              static_cast<std::size_t>(end - begin));
 }
 
+// Bytes added to a string, as one copy.
+void Append(std::string& to, const std::uint8_t* begin, const std::uint8_t* end) {
+  to.append(reinterpret_cast<const char*>(begin), static_cast<std::size_t>(end - begin));
+}
+
 // The pass's accounts of the lines: the export's line numbers, as a text
 // editor counts them (CR LF, a lone CR and a lone LF each end one), and the
 // scratch file's lines that join several of them, with how their values
@@ -155,7 +160,7 @@ class CopyState {
     lines_.Text(begin, end);
     if (inHeader_) {
       header_.Take(reinterpret_cast<const char*>(begin), static_cast<std::size_t>(end - begin));
-      if (headerLine_.size() < kHeldMost) headerLine_.append(begin, end);
+      if (headerLine_.size() < kHeldMost) Append(headerLine_, begin, end);
     } else {
       quotes_.Take(begin, end, Closed());
     }
@@ -163,7 +168,7 @@ class CopyState {
 
   void Write(const std::uint8_t* p, std::size_t n) {
     if (holding_)
-      written_.append(p, p + n);
+      Append(written_, p, p + n);
     else
       to_->Write(p, n);
   }
@@ -302,7 +307,7 @@ std::size_t CopyState::Feed(const std::uint8_t* data, std::size_t size) {
     const std::size_t stop =
         i + (atTextEnd_ ? platform::FindEither(data + i, size - i, kCR, kLF)
                         : platform::FindAnyOf(data + i, size - i, kCR, kLF, kTextEnd));
-    if (holding_) held_.append(data + i, data + stop);
+    if (holding_) Append(held_, data + i, data + stop);
     Pass(data + i, data + stop);
     if (stop == size) {
       Write(data + i, stop - i);
@@ -321,7 +326,7 @@ std::size_t CopyState::Feed(const std::uint8_t* data, std::size_t size) {
       if (!holding_ && !pastBound_ && !atTextEnd_ && !inHeader_ && quotes_.InQuotedValue()) {
         // A quoted value takes in a line break: hold back from here on.
         held_ = line_;
-        held_.append(data + lineBegins, data + stop);
+        Append(held_, data + lineBegins, data + stop);
         written_ = held_;
         flushed_ = held_.size();
         lineStart_.held = lineStart_.written = 0;
@@ -340,7 +345,7 @@ std::size_t CopyState::Feed(const std::uint8_t* data, std::size_t size) {
     }
     i = stop + 1;
   }
-  if (!holding_ && !atTextEnd_ && lineBegins < size) line_.append(data + lineBegins, data + size);
+  if (!holding_ && !atTextEnd_ && lineBegins < size) Append(line_, data + lineBegins, data + size);
   return size;
 }
 

@@ -253,8 +253,10 @@ class CopyState {
 bool CopyState::LineBreak(std::uint8_t b) {
   if (!atTextEnd_) text_.Take(&b, 1);
   const bool sameLineEnd = lines_.Break(b);
-  if (holding_ && !sameLineEnd && lineStart_.lines.Spanning() && !lines_.Spanning() &&
-      ClosesAfterSeparator()) {
+  // The line began inside a value that took in a line break, and the value
+  // closed on it, or closes at its end with a quote as its last byte.
+  if (holding_ && !sameLineEnd && lineStart_.lines.Spanning() &&
+      (!lines_.Spanning() || !quotes_.InQuotedValue()) && ClosesAfterSeparator()) {
     stray_ = true;
     return false;
   }

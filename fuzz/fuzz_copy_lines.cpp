@@ -179,7 +179,7 @@ Reading ReadByRule(const std::string& exportBytes, const std::set<std::size_t>& 
     if (lineBreak) {
       const bool sameLineEnd = c == '\n' && i > 0 && exportBytes[i - 1] == '\r';
       const std::string line = exportBytes.substr(lineBegins, i - lineBegins);
-      if (!textEnded && !sameLineEnd && lineBeganSpanning && !spanning) {
+      if (!textEnded && !sameLineEnd && lineBeganSpanning && (!spanning || at == kQuoteSeen)) {
         // The value the line began in closed on it: right after a separator?
         std::size_t q = 0;
         while (q < line.size() && !(line[q] == '"' && (q + 1 == line.size() || line[q + 1] != '"')))

@@ -309,6 +309,24 @@ TEST(DamagedExports, StrayQuotesAreNamedFirstThreeAndTheRestCounted) {
   }
 }
 
+// A stray quote's value would close at the quote that opens the next
+// contact's note, which begins with a line break: that quote stands right
+// after a separator, as no closing quote of a value over several lines
+// does.
+TEST(DamagedExports, AStrayValueThatWouldCloseAtANotesOpeningQuote) {
+  const Reading got = Read(
+      "First Name,Company,Notes\r\n"
+      "Ann,\"Acme,x\r\n"
+      "Bob,Co,\"\r\nmet in Rome\"\r\n"
+      "Cy,Ray,\r\n");
+  ASSERT_EQ(got.entries.size(), 3u);
+  EXPECT_EQ(got.entries[0].fields.at("Organization"), "\"Acme");
+  EXPECT_EQ(got.entries[1].fields.at("First Name"), "Bob");
+  EXPECT_EQ(got.entries[1].fields.at("Organization"), "Co");
+  EXPECT_EQ(got.entries[2].fields.at("Organization"), "Ray");
+  EXPECT_EQ(got.report, "Line 2 has a stray double quote; it was read as an ordinary character.");
+}
+
 // A value left open by one stray quote would close at the next quote, two
 // lines on; but the line between reads as a contact line, so the first
 // quote is read as an ordinary character, and every contact is posted.

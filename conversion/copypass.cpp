@@ -1,5 +1,7 @@
 #include "conversion/copypass.h"
 
+#include <algorithm>
+#include <string>
 #include <utility>
 
 #include "conversion/quotemachine.h"
@@ -19,11 +21,17 @@ bool Blank(const std::uint8_t* begin, const std::uint8_t* end) {
                              static_cast<std::size_t>(end - begin));
 }
 
+// Bytes added to a string, as one copy.
+void Append(std::string& to, const std::uint8_t* begin, const std::uint8_t* end) {
+  to.append(reinterpret_cast<const char*>(begin), static_cast<std::size_t>(end - begin));
+}
+
 // The pass's accounts of the lines: the export's line numbers, as a text
 // editor counts them (CR LF, a lone CR and a lone LF each end one), and the
 // scratch file's lines that join several of them, with how their values
 // ended. Kept up to the first Ctrl-Z, where the text ends for the import
-// loop.
+// loop. Small and copied whole: the pass keeps it as it was at the start of
+// a line it may read again.
 class LineAccount {
  public:
   // Bytes of the line now being written, none of them CR or LF.
@@ -43,6 +51,10 @@ class LineAccount {
     return sameLineEnd;
   }
 
+  // The open quoted value took in a line break before this one, and has
+  // not closed since: the line just ended began and ended inside it.
+  bool Spanning() const { return spanning_; }
+
   // The line break just counted is inside an open quoted value, which
   // takes it in; the pass drops it.
   void BreakDropped() { spanning_ = droppedBreak_ = true; }
@@ -54,8 +66,8 @@ class LineAccount {
   }
 
   // The scratch file's line ends, with the line break just counted.
-  void LineEnded() {
-    if (droppedBreak_ && !atTextEnd_) joined_.Add(scratchLine_, line_ - 1, outOfPlace_);
+  void LineEnded(JoinedLines& joined) {
+    if (droppedBreak_ && !atTextEnd_) joined.Add(scratchLine_, line_ - 1, outOfPlace_);
     ++scratchLine_;
     spanning_ = valueJoinedText_ = droppedBreak_ = outOfPlace_ = false;
   }
@@ -64,18 +76,19 @@ class LineAccount {
   // quoted value is open there. One whose line breaks were followed by
   // text took in the lines after it; one that swallowed only the last line
   // breaks joined nothing, and leaves only a line with a value still open.
-  void TextEnded(bool valueOpen) {
+  void TextEnded(bool valueOpen, JoinedLines& joined) {
     if (atTextEnd_) return;
     if (droppedBreak_) {
       if (valueOpen && valueJoinedText_)
-        joined_.Add(scratchLine_, 0, true);
+        joined.Add(scratchLine_, 0, true);
       else
-        joined_.Add(scratchLine_, line_, outOfPlace_);
+        joined.Add(scratchLine_, line_, outOfPlace_);
     }
     atTextEnd_ = true;
   }
 
-  JoinedLines TakeJoinedLines() { return std::move(joined_); }
+  // The export's line being read.
+  std::uint64_t Line() const { return line_; }
 
  private:
   bool afterCR_ = false;
@@ -86,64 +99,127 @@ class LineAccount {
   bool atTextEnd_ = false;
   std::uint64_t line_ = 1;  // the export's line being read
   std::uint64_t scratchLine_ = 1;
-  JoinedLines joined_;
 };
+
+// The most of a quoted value's bytes held back to be read again; past it
+// the value stays one.
+constexpr std::size_t kHeldMost = std::size_t{1} << 20;
 
 // The pass over the export's bytes, in the export's order: the header line
 // gives the separator, and ends at its first line break whatever its
 // quotes, so that no header can swallow the export; after it the quote
 // machine says which line breaks are inside quoted values. The accounts
 // are kept around them.
+//
+// From the first line break a quoted value takes in to the end of its
+// scratch line, what the pass writes is held back with the export's bytes
+// it came from, so that the line where a stray quote stands can be read
+// again: the state of the pass at the start of each line is kept for it.
+// What stood before that first line break is written at once; it reads the
+// same either way, having no line break.
 class CopyState {
  public:
+  explicit CopyState(platform::ByteFile& to) : to_(&to) {}
+
+  // The next `size` bytes of the text.
+  void Copy(const std::uint8_t* data, std::size_t size) {
+    const std::size_t used = Feed(data, size);
+    if (used < size || stray_) ReadAgain(std::string(data + used, data + size));
+  }
+
+  CopyPassResult Result() {
+    if (holding_) Commit();
+    TextEnd();
+    CopyPassResult result;
+    result.joinedLines = std::move(joined_);
+    result.utf8 = text_.IsUtf8();
+    result.strayQuoteLines = std::move(strayLines_);
+    result.strayQuotes = strayQuotes_;
+    return result;
+  }
+
+ private:
+  // The pass's state at the start of one of the export's lines, with where
+  // the line begins among the bytes held back and what is written of them.
+  struct LineStart {
+    QuoteMachine quotes;
+    LineAccount lines;
+    platform::Utf8Check text;
+    std::size_t held = 0, written = 0;
+  };
+
+  // Copies bytes until a stray quote is found at a line break, and returns
+  // how many it took: all of them, or those up to that line break.
+  std::size_t Feed(const std::uint8_t* data, std::size_t size);
+
   // The bytes [begin, end) of one line, none of them CR or LF, and none a
   // Ctrl-Z before the first has passed.
   void Pass(const std::uint8_t* begin, const std::uint8_t* end) {
     if (begin == end) return;
     if (!atTextEnd_) text_.Take(begin, static_cast<std::size_t>(end - begin));
     lines_.Text(begin, end);
-    if (inHeader_)
+    if (inHeader_) {
       header_.Take(reinterpret_cast<const char*>(begin), static_cast<std::size_t>(end - begin));
-    else
+      if (headerLine_.size() < kHeldMost) Append(headerLine_, begin, end);
+    } else {
       quotes_.Take(begin, end, Closed());
+    }
+  }
+
+  void Write(const std::uint8_t* p, std::size_t n) {
+    if (holding_)
+      Append(written_, p, p + n);
+    else
+      to_->Write(p, n);
   }
 
   // The first Ctrl-Z: what the pass tells is taken here. For the quote rule
   // it is a byte like any other.
   void TextEnd() {
-    lines_.TextEnded(!inHeader_ && quotes_.InQuotedValue());
+    lines_.TextEnded(!inHeader_ && quotes_.InQuotedValue(), joined_);
     atTextEnd_ = true;
   }
-  bool AtTextEnd() const { return atTextEnd_; }
 
-  // A CR or LF byte: whether it is written.
-  bool LineBreak(std::uint8_t b) {
-    if (!atTextEnd_) text_.Take(&b, 1);
-    const bool sameLineEnd = lines_.Break(b);
-    if (!inHeader_ && quotes_.InQuotedValue()) {
-      lines_.BreakDropped();
-      return false;
+  // A CR or LF byte, already held back where bytes are: whether it is
+  // written.
+  bool LineBreak(std::uint8_t b);
+
+  // The line just ended began inside a value that took in a line break,
+  // and that value closed on it, right after a separator: the quote that
+  // closed it opened a value of that line's own, and the one that opened
+  // it was stray.
+  bool ClosesAfterSeparator() const {
+    const char* p = held_.data() + lineStart_.held;
+    const char* end = held_.data() + held_.size() - 1;
+    for (; p < end; ++p) {
+      if (*p != QuoteMachine::kQuote) continue;
+      if (p + 1 < end && p[1] == QuoteMachine::kQuote) {
+        ++p;  // a doubled quote
+        continue;
+      }
+      return p > held_.data() + lineStart_.held &&
+             static_cast<std::uint8_t>(p[-1]) == quotes_.Separator();
     }
-    if (sameLineEnd) return true;  // the line ended at the CR before
-    if (inHeader_) {
-      inHeader_ = false;
-      quotes_ = QuoteMachine(static_cast<std::uint8_t>(header_.Separator()));
-    } else {
-      quotes_.EndLine(Closed());
-    }
-    lines_.LineEnded();
-    return true;
+    return false;
   }
 
-  CopyPassResult Result() {
-    TextEnd();
-    CopyPassResult result;
-    result.joinedLines = lines_.TakeJoinedLines();
-    result.utf8 = text_.IsUtf8();
-    return result;
+  // What is held back is written; the value stays as it was read.
+  void Commit() {
+    to_->Write(reinterpret_cast<const std::uint8_t*>(written_.data()) + flushed_,
+               written_.size() - flushed_);
+    held_.clear();
+    written_.clear();
+    flushed_ = 0;
+    holding_ = false;
   }
 
- private:
+  // The line where the stray quote stands, and all after it, read again
+  // with that quote an ordinary character, and then `rest`. A stray quote
+  // found among them starts it again from that one's line.
+  void ReadAgain(std::string rest);
+
+  LineStart Now() const { return LineStart{quotes_, lines_, text_, held_.size(), written_.size()}; }
+
   // The quote machine tells the accounts of each value it closes.
   struct ValueClosed {
     LineAccount* lines;
@@ -151,50 +227,197 @@ class CopyState {
   };
   ValueClosed Closed() { return ValueClosed{&lines_}; }
 
+  platform::ByteFile* to_;
   bool inHeader_ = true;
   HeaderSeparator header_;
+  std::string headerLine_;
+  std::size_t contactSeparators_ = 2;  // the fewest of a contact line
   QuoteMachine quotes_;
   LineAccount lines_;
+  JoinedLines joined_;
   bool atTextEnd_ = false;
   platform::Utf8Check text_;  // of the bytes before the first Ctrl-Z
+
+  std::string line_;  // the line being read, where it began in an earlier piece
+  LineStart lineStart_, opening_;  // of the line being read, and of the open value's first
+  bool holding_ = false;
+  bool pastBound_ = false;  // the open value's bytes passed the bound
+  bool stray_ = false;      // the open value's opening quote is stray
+  std::string held_;        // the export's bytes from `opening_`'s line...
+  std::string written_;     // ...and what the pass made of them
+  std::size_t flushed_ = 0;  // of `written_`, what was written before the hold
+  std::vector<std::uint64_t> strayLines_;
+  std::uint64_t strayQuotes_ = 0;
 };
 
-// The next `size` bytes of the text, as they are written: only CR and LF
-// bytes can be dropped, so the pass goes from one to the next, copying the
-// bytes between them whole.
-void CopyPiece(CopyState& state, const std::uint8_t* data, std::size_t size,
-               platform::ByteFile& to) {
-  std::size_t i = 0;
+bool CopyState::LineBreak(std::uint8_t b) {
+  if (!atTextEnd_) text_.Take(&b, 1);
+  const bool sameLineEnd = lines_.Break(b);
+  // The line began inside a value that took in a line break, and the value
+  // closed on it, or closes at its end with a quote as its last byte.
+  if (holding_ && !sameLineEnd && lineStart_.lines.Spanning() &&
+      (!lines_.Spanning() || !quotes_.InQuotedValue()) && ClosesAfterSeparator()) {
+    stray_ = true;
+    return false;
+  }
+  if (!inHeader_ && quotes_.InQuotedValue()) {
+    const bool innerLine = lines_.Spanning();
+    lines_.BreakDropped();
+    if (holding_ && !sameLineEnd) {
+      if (!innerLine) {
+        opening_ = lineStart_;
+      } else {
+        const std::uint8_t* line =
+            reinterpret_cast<const std::uint8_t*>(held_.data()) + lineStart_.held;
+        const std::size_t separators =
+            SeparatorsOfLine(line, reinterpret_cast<const std::uint8_t*>(held_.data()) +
+                                       held_.size() - 1,
+                             static_cast<std::uint8_t>(header_.Separator()));
+        stray_ = separators >= contactSeparators_;
+      }
+    }
+    if (holding_) lineStart_ = Now();
+    return false;
+  }
+  if (sameLineEnd) {
+    if (!holding_) lineStart_ = Now();
+    return true;  // the line ended at the CR before
+  }
+  if (inHeader_) {
+    inHeader_ = false;
+    const char separator = header_.Separator();
+    quotes_ = QuoteMachine(static_cast<std::uint8_t>(separator));
+    const std::size_t header = SeparatorsOfLine(
+        reinterpret_cast<const std::uint8_t*>(headerLine_.data()),
+        reinterpret_cast<const std::uint8_t*>(headerLine_.data()) + headerLine_.size(),
+        static_cast<std::uint8_t>(separator));
+    contactSeparators_ = std::max<std::size_t>(2, (header + 1) / 2);
+    std::string().swap(headerLine_);
+  } else {
+    quotes_.EndLine(Closed());
+  }
+  if (holding_) Commit();
+  pastBound_ = false;
+  lines_.LineEnded(joined_);
+  lineStart_ = Now();
+  return true;
+}
+
+std::size_t CopyState::Feed(const std::uint8_t* data, std::size_t size) {
+  std::size_t i = 0, lineBegins = 0;
   while (i < size) {
     const std::size_t stop =
-        i + (state.AtTextEnd() ? platform::FindEither(data + i, size - i, kCR, kLF)
-                               : platform::FindAnyOf(data + i, size - i, kCR, kLF, kTextEnd));
-    state.Pass(data + i, data + stop);
+        i + (atTextEnd_ ? platform::FindEither(data + i, size - i, kCR, kLF)
+                        : platform::FindAnyOf(data + i, size - i, kCR, kLF, kTextEnd));
+    if (holding_) Append(held_, data + i, data + stop);
+    Pass(data + i, data + stop);
     if (stop == size) {
-      to.Write(data + i, stop - i);
+      Write(data + i, stop - i);
       break;
     }
-    if (data[stop] == kTextEnd) {
-      // The text ends here for the import loop; for the quote rule a
-      // Ctrl-Z is a byte like any other.
-      if (!state.AtTextEnd()) state.TextEnd();
-      state.Pass(data + stop, data + stop + 1);
-      to.Write(data + i, stop + 1 - i);
+    const std::uint8_t b = data[stop];
+    if (b == kTextEnd) {
+      // The text ends here for the import loop, and nothing after it is
+      // read again; for the quote rule a Ctrl-Z is a byte like any other.
+      if (holding_) Commit();
+      if (!atTextEnd_) TextEnd();
+      Pass(data + stop, data + stop + 1);
+      to_->Write(data + i, stop + 1 - i);
     } else {
-      to.Write(data + i, stop - i);
-      if (state.LineBreak(data[stop])) to.WriteByte(data[stop]);
+      Write(data + i, stop - i);
+      if (!holding_ && !pastBound_ && !atTextEnd_ && !inHeader_ && quotes_.InQuotedValue()) {
+        // A quoted value takes in a line break: hold back from here on.
+        held_ = line_;
+        Append(held_, data + lineBegins, data + stop);
+        written_ = held_;
+        flushed_ = held_.size();
+        lineStart_.held = lineStart_.written = 0;
+        holding_ = true;
+      }
+      if (holding_) held_.push_back(static_cast<char>(b));
+      if (LineBreak(b)) Write(&b, 1);
+      if (!holding_) {
+        line_.clear();
+        lineBegins = stop + 1;
+      } else if (held_.size() > kHeldMost && !stray_) {
+        Commit();
+        pastBound_ = true;
+      }
+      if (stray_) return stop + 1;
     }
     i = stop + 1;
   }
+  if (!holding_ && !atTextEnd_ && lineBegins < size) Append(line_, data + lineBegins, data + size);
+  return size;
+}
+
+void CopyState::ReadAgain(std::string rest) {
+  while (stray_) {
+    stray_ = false;
+    std::string again = held_.substr(opening_.held);
+    const std::uint8_t* line = reinterpret_cast<const std::uint8_t*>(again.data());
+    const std::size_t lineEnd = platform::FindEither(line, again.size(), kCR, kLF);
+    const std::size_t quote = opening_.quotes.OpeningQuote(line, line + lineEnd);
+    if (quote == lineEnd) break;  // cannot be: the value opened on that line
+    again += rest;
+    const std::uint8_t* bytes = reinterpret_cast<const std::uint8_t*>(again.data());
+    quotes_ = opening_.quotes;
+    lines_ = opening_.lines;
+    text_ = opening_.text;
+    held_.resize(opening_.held);
+    written_.resize(opening_.written);
+    lineStart_ = opening_;
+    if (strayLines_.size() < CopyPassResult::kStrayQuoteLinesKept)
+      strayLines_.push_back(lines_.Line());
+    ++strayQuotes_;
+    // Written as a quoted value that holds it, so that the import loop too
+    // reads it as an ordinary character: """Ann" for "Ann. Where its
+    // line's bytes were written already (the held bytes begin on its
+    // line), they are taken back, unless they have left the buffer: then
+    // the quote is written as it stands, and the import loop reads its line
+    // as one with quotes out of place.
+    const std::size_t written = opening_.written + quote;
+    bool quoted = true;
+    if (written < flushed_) {
+      quoted = to_->Unwrite(flushed_ - written);
+      if (quoted) flushed_ = written;
+    }
+    // The bytes before the quote hold no line break: no stray quote is
+    // found among them.
+    Feed(bytes, quote);
+    std::size_t valueEnd = quote + 1;
+    while (valueEnd < lineEnd && bytes[valueEnd] != quotes_.Separator()) ++valueEnd;
+    held_.append(again, quote, valueEnd - quote);
+    Pass(bytes + quote, bytes + quote + 1);
+    quotes_.QuoteAsText();
+    Pass(bytes + quote + 1, bytes + valueEnd);
+    if (quoted) {
+      std::string value = "\"";
+      for (std::size_t i = quote; i < valueEnd; ++i) {
+        if (bytes[i] == QuoteMachine::kQuote) value += '"';
+        value += static_cast<char>(bytes[i]);
+      }
+      value += '"';
+      Write(reinterpret_cast<const std::uint8_t*>(value.data()), value.size());
+    } else {
+      Write(bytes + quote, valueEnd - quote);
+    }
+    // A quote after this value on the same line opens a value of its own:
+    // its line, if read again, is read from here.
+    lineStart_ = Now();
+    const std::size_t used = valueEnd + Feed(bytes + valueEnd, again.size() - valueEnd);
+    rest = again.substr(used);
+  }
+  if (!rest.empty()) Copy(reinterpret_cast<const std::uint8_t*>(rest.data()), rest.size());
 }
 
 // Byte for byte, a buffer of the export at a time.
 CopyPassResult CopyBytes(platform::ByteFile& from, platform::ByteFile& to) {
-  CopyState state;
+  CopyState state(to);
   const std::uint8_t* data = nullptr;
   std::size_t size = 0;
   while (!to.Failed() && (size = from.Buffered(data)) > 0) {
-    CopyPiece(state, data, size, to);
+    state.Copy(data, size);
     from.Skip(size);
   }
   return state.Result();
@@ -232,13 +455,13 @@ constexpr std::uint32_t kReplacement = 0xFFFD;
 // (half a surrogate pair, or an odd last byte) becomes U+FFFD.
 CopyPassResult CopyUtf16(platform::ByteFile& from, platform::ByteFile& to, bool bigEndian) {
   to.Write(reinterpret_cast<const std::uint8_t*>(platform::kUtf8Mark), platform::kUtf8MarkSize);
-  CopyState state;
+  CopyState state(to);
   std::uint8_t piece[4096];
   std::size_t filled = 0;
   std::uint32_t highSurrogate = 0;
   auto put = [&](std::uint32_t c) {
     if (sizeof piece - filled < 4) {
-      CopyPiece(state, piece, filled, to);
+      state.Copy(piece, filled);
       filled = 0;
     }
     filled += PutUtf8(c, piece + filled);
@@ -269,7 +492,7 @@ CopyPassResult CopyUtf16(platform::ByteFile& from, platform::ByteFile& to, bool 
     }
   }
   if (highSurrogate) put(kReplacement);
-  CopyPiece(state, piece, filled, to);
+  state.Copy(piece, filled);
   return state.Result();
 }
 

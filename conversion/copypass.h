@@ -2,6 +2,10 @@
 // the CR and LF bytes inside quoted values, so that each contact occupies
 // one line.
 #pragma once
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
 #include "conversion/joinedlines.h"
 #include "platform/bytefile.h"
 
@@ -14,6 +18,12 @@ struct CopyPassResult {
   // with some byte above 127. Such a file is almost never meant in an ANSI
   // code page.
   bool utf8 = false;
+  // The export's lines of the stray opening quotes read as ordinary
+  // characters (see below), the first few of them in order, and how many
+  // there were.
+  static constexpr std::size_t kStrayQuoteLinesKept = 3;
+  std::vector<std::uint64_t> strayQuoteLines;
+  std::uint64_t strayQuotes = 0;
 };
 
 // Copies from the read position of `from` to its end into `to`. Stops early
@@ -24,6 +34,15 @@ struct CopyPassResult {
 // After it a quoted value, by the quote rule of export/linevalues.h,
 // continues over a line break only while it is open; every other line break
 // ends a line.
+//
+// But a quoted value whose inner lines (those that begin and end inside it)
+// read as contact lines was opened by a stray quote: such a line, read on
+// its own, holds at least two separators and at least half as many as the
+// header. That quote is then read as an ordinary character, and the lines
+// after it again by the same rule. A value whose inner lines are text (a
+// note, a street) stays one value however it ends. Only the bytes of such a
+// value are held back, up to a bound past which it stays one value; the
+// export is still read once, forward.
 //
 // An export that begins with a UTF-16 byte-order mark (either byte order)
 // is written as UTF-8, behind a UTF-8 mark; every other export is copied as

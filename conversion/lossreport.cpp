@@ -5,6 +5,8 @@ namespace {
 // How many of a kind of loss are named one by one; the rest are counted.
 constexpr std::size_t kNamed = 3;
 
+const char kOneStrayQuote[] = " has a stray double quote; it was read as an ordinary character.";
+const char kStrayQuotes[] = " have a stray double quote; each was read as an ordinary character.";
 const char kUnmatchedQuote[] = "The export has an unmatched double quote: ";
 const char kReadAsOne[] = " were read as one contact.";
 const char kToTheEnd[] = " on, its lines were read as one contact.";
@@ -69,6 +71,10 @@ void RunLosses::NoInternetAddress(std::uint64_t scratchLine) {
 
 std::string RunLosses::Report() const {
   std::string report;
+  if (copy_.strayQuotes > 0) {
+    Add(report, LinesNamed(copy_.strayQuoteLines, copy_.strayQuotes) +
+                    (copy_.strayQuotes == 1 ? kOneStrayQuote : kStrayQuotes));
+  }
   // Lines read as one contact.
   std::vector<std::string> spans;
   std::uint64_t spanCount = 0;

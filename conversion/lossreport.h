@@ -1,8 +1,8 @@
 // What a run did not read or post as the export held it, said once, in one
-// box, at the run's end: contacts read as one where a quote was out of
-// place, lines whose quotes were out of place, contacts with only an
-// Exchange address, entries the mail client left without all their fields,
-// and a run that posted nothing.
+// box, at the run's end: stray quotes read as ordinary characters, contacts
+// read as one where a quote was out of place, lines whose quotes were out of
+// place, contacts with only an Exchange address, entries the mail client
+// left without all their fields, and a run that posted nothing.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -14,7 +14,7 @@ class RunLosses {
  public:
   // Keeps `copy` by reference: it must outlive the report.
   explicit RunLosses(const CopyPassResult& copy)
-      : joinedLines_(copy.joinedLines), exportLines_(copy.joinedLines) {}
+      : copy_(copy), joinedLines_(copy.joinedLines), exportLines_(copy.joinedLines) {}
   RunLosses(CopyPassResult&&) = delete;
 
   // A contact was posted; `allFields`: with every field the mail client
@@ -39,6 +39,7 @@ class RunLosses {
   std::string Report() const;
 
  private:
+  const CopyPassResult& copy_;
   const JoinedLines& joinedLines_;
   JoinedLineFinder exportLines_;  // of the lines told, going forward
   bool notRecognised_ = false;

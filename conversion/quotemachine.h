@@ -28,6 +28,17 @@ class QuoteMachine {
   // At a line break: a quoted value is open, and goes on over it.
   bool InQuotedValue() const { return at_ == At::kQuoted; }
 
+  // Where in the bytes [p, end) of a line, taken from here on, the quote
+  // stands that opened the value open at their end; `end - p` when none
+  // of them did. Byte by byte: only a damaged export asks.
+  std::size_t OpeningQuote(const std::uint8_t* p, const std::uint8_t* end) const;
+
+  std::uint8_t Separator() const { return separator_; }
+
+  // A quote at the start of a value read as an ordinary character: the
+  // value is bare.
+  void QuoteAsText() { at_ = At::kBare; }
+
   // A line break that ends the line: a quote just before it closed its
   // value, in place.
   template <typename Closed>
@@ -114,6 +125,62 @@ void QuoteMachine::Take(const std::uint8_t* p, const std::uint8_t* end, Closed&&
         break;
     }
   }
+}
+
+inline std::size_t QuoteMachine::OpeningQuote(const std::uint8_t* p,
+                                               const std::uint8_t* end) const {
+  const std::size_t none = static_cast<std::size_t>(end - p);
+  std::size_t opening = none;
+  At at = at_;
+  for (std::size_t i = 0; i < none; ++i) {
+    const std::uint8_t c = p[i];
+    switch (at) {
+      case At::kValueStart:
+        if (c == kQuote) {
+          at = At::kQuoted;
+          opening = i;
+        } else if (c != separator_) {
+          at = At::kBare;
+        }
+        break;
+      case At::kBare:
+        if (c == separator_) at = At::kValueStart;
+        break;
+      case At::kQuoted:
+        if (c == kQuote) at = At::kQuoteInQuoted;
+        break;
+      case At::kQuoteInQuoted:
+        at = c == kQuote ? At::kQuoted : c == separator_ ? At::kValueStart : At::kBare;
+        break;
+    }
+  }
+  return at == At::kQuoted ? opening : none;
+}
+
+// The separators between the values of the bytes [p, end), read by the
+// quote rule as a line of their own: a quoted value still open at their end
+// holds the rest.
+inline std::size_t SeparatorsOfLine(const std::uint8_t* p, const std::uint8_t* end,
+                                    std::uint8_t separator) {
+  std::size_t count = 0;
+  bool valueStart = true, quoted = false;
+  for (; p < end; ++p) {
+    if (quoted) {
+      if (*p != QuoteMachine::kQuote) continue;
+      if (p + 1 < end && p[1] == QuoteMachine::kQuote) {
+        ++p;  // a doubled quote
+        continue;
+      }
+      quoted = false;  // text after the closing quote joins the value
+    } else if (*p == separator) {
+      ++count;
+      valueStart = true;
+    } else {
+      quoted = valueStart && *p == QuoteMachine::kQuote;
+      valueStart = false;
+    }
+  }
+  return count;
 }
 
 // 16 bytes a vector, at once, where they hold only quoted values and the

@@ -7,7 +7,9 @@
 // boundary. The remaining bytes follow.
 //
 // Checks: the scratch file equals the export less every CR and LF inside a
-// quoted value, computed here byte by byte by the quote rule; the lines read
+// quoted value, computed here byte by byte by the quote rule, a stray
+// opening quote read as an ordinary character and read again from its
+// line; the lines read
 // back equal those of a plain splitter written from the line rules; those
 // lines joined with their line ends give back the scratch file up to its
 // first byte 26; and each contact line read back holds the values of one
@@ -15,10 +17,12 @@
 // of a fragment of another contact.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -69,19 +73,58 @@ std::string ReadFile(const std::string& path) {
   return bytes;
 }
 
+// The separators between the values of a line read on its own by the
+// quote rule below.
+std::size_t SeparatorsOf(const std::string& line, char separator) {
+  std::size_t count = 0;
+  enum { kStart, kQuoted, kQuoteSeen, kBare } at = kStart;
+  for (char c : line) {
+    if (at == kQuoted) {
+      if (c == '"') at = kQuoteSeen;
+    } else if (at == kQuoteSeen && c == '"') {
+      at = kQuoted;
+    } else if (c == separator) {
+      ++count;
+      at = kStart;
+    } else {
+      at = at == kStart && c == '"' ? kQuoted : kBare;
+    }
+  }
+  return count;
+}
+
+// What one reading by the rule below gives: the scratch file, the records,
+// and the first quote found stray, if any.
+struct Reading {
+  std::string out;
+  std::vector<std::vector<std::string>> records;
+  std::size_t stray = std::string::npos;  // where in the export
+  bool strayLineCrossesABlock = false;    // its line's written bytes cross a buffer's end
+};
+
 // The scratch file's content, one byte at a time. The header line ends at
 // its first line break, whatever its quotes; its separator is its first
 // comma outside quotes (after an even count of them), else a tab, else a
 // semicolon, else a comma. After it, a spreadsheet's quote rule: a quote opens a quoted value
 // only as a value's first byte; inside, a doubled quote is one quote and
 // any other closes it; only a line break inside a quoted value is dropped.
-// `records` takes the values of every line after the header as the rule
-// reads them, the dropped line breaks left out.
-std::string PlainCopy(const std::string& exportBytes, std::vector<std::vector<std::string>>& records,
-                      char& separator) {
-  std::string out;
+// A quote at `strays` is an ordinary character, and its bare value is
+// written quoted ("Ann as """Ann"). `records` takes the values of every
+// line after the header as the rule reads them, the dropped line breaks
+// left out.
+//
+// Before the first byte 26, a quoted value that took in a line break was
+// opened by a stray quote when a line that began and ended inside it holds,
+// read on its own, at least two separators and at least half the header's,
+// or when it closes on a later line right after a separator: the reading
+// stops there and names that quote.
+Reading ReadByRule(const std::string& exportBytes, const std::set<std::size_t>& strays,
+                   char& separator) {
+  Reading r;
+  std::string& out = r.out;
   std::size_t i = 0;
   bool inQuotes = false, comma = false, tab = false, semicolon = false;
+  std::string header;
   for (; i < exportBytes.size(); ++i) {
     const char c = exportBytes[i];
     if (c == '"') inQuotes = !inQuotes;
@@ -92,6 +135,7 @@ std::string PlainCopy(const std::string& exportBytes, std::vector<std::vector<st
       ++i;
       break;
     }
+    header += c;
     if (!inQuotes) {
       comma |= c == ',';
       tab |= c == '\t';
@@ -99,36 +143,97 @@ std::string PlainCopy(const std::string& exportBytes, std::vector<std::vector<st
     }
   }
   separator = comma ? ',' : tab ? '\t' : semicolon ? ';' : ',';
+  const std::size_t fewest = std::max<std::size_t>(2, (SeparatorsOf(header, separator) + 1) / 2);
+  const std::size_t kBlock = platform::ByteFile::kBufferSize;
   enum { kStart, kQuoted, kQuoteSeen, kBare } at = kStart;
   std::vector<std::string> record;
   std::string value;
   bool lineHasText = false;
+  bool textEnded = exportBytes.find('\x1a') < i;
+  std::size_t opened = 0;        // where the open quoted value opened
+  std::size_t spanOpened = 0;    // where the last value to take in a line break opened
+  bool spanning = false;         // it took in a line break, and has not closed since
+  bool lineBeganSpanning = false;
+  std::size_t lineBegins = i;    // in the export
+  std::size_t lineOut = out.size();
+  std::size_t openedLineOut = 0;  // where the opened value's line begins, written
   auto endValue = [&] {
     record.push_back(value);
     value.clear();
   };
   auto endLine = [&] {
     if (lineHasText) endValue();
-    records.push_back(record);
+    r.records.push_back(record);
     record.clear();
     lineHasText = false;
     at = kStart;
   };
+  auto stray = [&](std::size_t quote, std::size_t lineOutBegins) {
+    r.stray = quote;
+    r.strayLineCrossesABlock = lineOutBegins / kBlock != out.size() / kBlock;
+  };
   for (; i < exportBytes.size(); ++i) {
     const char c = exportBytes[i];
+    if (c == '\x1a') textEnded = true;
     const bool lineBreak = c == '\r' || c == '\n';
-    if (lineBreak && at == kQuoted) continue;  // dropped
-    out += c;
     if (lineBreak) {
+      const bool sameLineEnd = c == '\n' && i > 0 && exportBytes[i - 1] == '\r';
+      const std::string line = exportBytes.substr(lineBegins, i - lineBegins);
+      if (!textEnded && !sameLineEnd && lineBeganSpanning && (!spanning || at == kQuoteSeen)) {
+        // The value the line began in closed on it: right after a separator?
+        std::size_t q = 0;
+        while (q < line.size() && !(line[q] == '"' && (q + 1 == line.size() || line[q + 1] != '"')))
+          q += line[q] == '"' ? 2 : 1;
+        if (q < line.size() && q > 0 && line[q - 1] == separator) {
+          stray(spanOpened, openedLineOut);
+          return r;
+        }
+      }
+      if (at == kQuoted) {
+        if (!textEnded && !sameLineEnd) {
+          if (!spanning) {
+            openedLineOut = lineOut;
+            spanOpened = opened;
+          } else if (SeparatorsOf(line, separator) >= fewest) {
+            stray(spanOpened, openedLineOut);
+            return r;
+          }
+        }
+        spanning = true;
+        lineBegins = i + 1;
+        lineOut = out.size();
+        lineBeganSpanning = true;
+        continue;  // dropped
+      }
+      out += c;
       endLine();
+      // An LF right after a CR ends the same line.
       if (c == '\r' && i + 1 < exportBytes.size() && exportBytes[i + 1] == '\n') out += exportBytes[++i];
+      spanning = lineBeganSpanning = false;
+      lineBegins = i + 1;
+      lineOut = out.size();
       continue;
     }
     lineHasText = true;
     switch (at) {
       case kStart:
+        if (c == '"' && strays.count(i)) {
+          std::size_t end = i;
+          while (end < exportBytes.size() && exportBytes[end] != separator &&
+                 exportBytes[end] != '\r' && exportBytes[end] != '\n')
+            ++end;
+          const std::string bare = exportBytes.substr(i, end - i);
+          value += bare;
+          out += '"';
+          for (char b : bare) out += b == '"' ? std::string("\"\"") : std::string(1, b);
+          out += '"';
+          i = end - 1;
+          at = kBare;
+          continue;
+        }
         if (c == '"') {
           at = kQuoted;
+          opened = i;
         } else if (c == separator) {
           endValue();
         } else {
@@ -149,9 +254,11 @@ std::string PlainCopy(const std::string& exportBytes, std::vector<std::vector<st
         } else if (c == separator) {
           endValue();
           at = kStart;
+          spanning = false;
         } else {
           value += c;
           at = kBare;
+          spanning = false;
         }
         break;
       case kBare:
@@ -163,9 +270,29 @@ std::string PlainCopy(const std::string& exportBytes, std::vector<std::vector<st
         }
         break;
     }
+    out += c;
   }
   if (lineHasText) endLine();
-  return out;
+  return r;
+}
+
+// The reading by the rule, read again with each stray quote found an
+// ordinary character. `exact` is false where a stray quote's line crossed
+// the end of the file layer's buffer: the pass may then have written that
+// quote as it stands.
+std::string PlainCopy(const std::string& exportBytes, std::vector<std::vector<std::string>>& records,
+                      char& separator, bool& exact) {
+  std::set<std::size_t> strays;
+  exact = true;
+  for (;;) {
+    Reading r = ReadByRule(exportBytes, strays, separator);
+    if (r.stray == std::string::npos) {
+      records = std::move(r.records);
+      return r.out;
+    }
+    exact = exact && !r.strayLineCrossesABlock;
+    strays.insert(r.stray);
+  }
 }
 
 struct Line {
@@ -221,10 +348,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string scratch = ReadFile(folder.scratchPath);
   std::vector<std::vector<std::string>> records;
   char separator = ',';
-  if (utf16)
+  bool exact = true;
+  if (utf16) {
     Require(scratch.compare(0, 3, "\xEF\xBB\xBF") == 0);
-  else
-    Require(scratch == PlainCopy(exportBytes, records, separator));
+  } else {
+    const std::string model = PlainCopy(exportBytes, records, separator, exact);
+    Require(!exact || scratch == model);
+  }
 
   std::vector<std::string> read;
   platform::TextFile text;
@@ -248,7 +378,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // Each contact line, before the text's end, is one record of the plain
   // reading.
-  if (utf16 || scratch.find('\x1a') != std::string::npos || read.empty()) return 0;
+  if (utf16 || !exact || scratch.find('\x1a') != std::string::npos || read.empty()) return 0;
   Require(read.size() - 1 == records.size());
   for (std::size_t i = 1; i < read.size(); ++i) {
     std::vector<std::string> values;

@@ -296,6 +296,15 @@ TEST_F(Conversion, DamagedExportsPostWhatTheyHoldAndSaySoOnce) {
   const std::string suite = "\r\nSuite 1\"", acme = "\"Acme\"";
   std::string strayQuote = withBreaks;
   strayQuote.replace(strayQuote.find(suite), suite.size(), "\r\n\"Suite 1\"");
+  // Saved again by a spreadsheet, quotes only where a value needs them (none
+  // here), and a quote typed before the second contact's first name: it
+  // would open a value that takes in the contact lines after it.
+  std::string resaved = OutlookHeader() + "\r\n";
+  for (int k = 1; k <= 4; ++k) {
+    std::string line = contact(k, "1 Main");
+    line.erase(std::remove(line.begin(), line.end(), '"'), line.end());
+    resaved += (k == 2 ? "\"" : "") + line + "\r\n";
+  }
   // A quote too many inside the last contact's company.
   std::string innerQuote = withBreaks;
   innerQuote.replace(innerQuote.rfind(acme), acme.size(), "\"Ac\"me\"");
@@ -311,6 +320,7 @@ TEST_F(Conversion, DamagedExportsPostWhatTheyHoldAndSaySoOnce) {
        "1 MainSuite 1\"", "Acme"},
       {"a quote inside a value", innerQuote, 4, usertext::OutOfPlace(8), "1 MainSuite 1",
        "Acme\""},
+      {"a stray quote before a bare value", resaved, 4, usertext::StrayQuote(3), "1 Main", "Acme"},
       {"a header alone", OutlookHeader() + "\r\n", 0, usertext::kNoContactLines, "", ""},
       {"an empty export", "", 0, usertext::kNoContactLines, "", ""},
   };

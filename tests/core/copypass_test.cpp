@@ -385,7 +385,9 @@ TEST(CopyPass, LongRunsOfQuotedValuesFollowTheRule) {
     for (int i = 0; i < 30; ++i) values += ",\"v" + std::to_string(i) + "\"" + (i % 7 ? "" : ",\"\"");
     for (const char* damage : {"\"", "x", "\r\n"}) {
       for (std::size_t at = 0; at <= values.size(); ++at) {
-        const S lines = values.substr(0, at) + damage + values.substr(at) + "\r\n" + values + "\r\n";
+        // The line after it holds no separator and no quote: a value left
+        // open takes it in as text, as the rule does.
+        const S lines = values.substr(0, at) + damage + values.substr(at) + "\r\nend\r\n";
         SCOPED_TRACE(testing::PrintToString(S(damage)) + " at " + std::to_string(at) + " after " +
                      std::to_string(lead));
         ASSERT_EQ(ReadFile(CopyPass(header + lines)), ByteByByte(header, lines));

@@ -4,6 +4,8 @@
 // the export held it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <fstream>
 #include <map>
 #include <string>
@@ -270,8 +272,64 @@ TEST(DamagedExports, StrayQuotesWithEveryLineEnd) {
   }
 }
 
-// A value left open by one stray quote is closed by the next quote, two
-// lines on: those lines are read as one contact, and said so.
+// Stray quotes in many contacts of a spreadsheet's re-save (quotes only
+// where a value needs them): each opens a value that would take in the
+// contact lines after it, and is read as an ordinary character instead.
+// The box names the first three lines and counts the rest.
+TEST(DamagedExports, StrayQuotesAreNamedFirstThreeAndTheRestCounted) {
+  const struct {
+    std::vector<int> contacts;  // from 1, none the last
+    std::string report;
+  } cases[] = {
+      {{4}, "Line 5 has a stray double quote; it was read as an ordinary character."},
+      {{2, 6}, "Lines 3 and 7 have a stray double quote; each was read as an ordinary character."},
+      {{2, 3, 4},
+       "Lines 3, 4 and 5 have a stray double quote; each was read as an ordinary character."},
+      {{2, 3, 5, 9},
+       "Lines 3, 4, 6 and 1 more have a stray double quote; each was read as an ordinary "
+       "character."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.report);
+    std::string bytes = "First Name,Company,E-mail Address\r\n";
+    for (int k = 1; k <= 12; ++k) {
+      const std::string n = std::to_string(k);
+      const bool stray = std::find(c.contacts.begin(), c.contacts.end(), k) != c.contacts.end();
+      bytes += "Ann" + n + (stray ? ",\"Acme," : ",Acme,") + "ann" + n + "@example.com\r\n";
+    }
+    const Reading got = Read(bytes);
+    ASSERT_EQ(got.entries.size(), 12u);
+    for (int k = 1; k <= 12; ++k) {
+      const Entry& entry = got.entries[static_cast<std::size_t>(k - 1)];
+      const bool stray = std::find(c.contacts.begin(), c.contacts.end(), k) != c.contacts.end();
+      EXPECT_EQ(entry.fields.at("Organization"), stray ? "\"Acme" : "Acme") << k;
+      EXPECT_EQ(entry.email, "ann" + std::to_string(k) + "@example.com");
+    }
+    EXPECT_EQ(got.report, c.report);
+  }
+}
+
+// A stray quote's value would close at the quote that opens the next
+// contact's note, which begins with a line break: that quote stands right
+// after a separator, as no closing quote of a value over several lines
+// does.
+TEST(DamagedExports, AStrayValueThatWouldCloseAtANotesOpeningQuote) {
+  const Reading got = Read(
+      "First Name,Company,Notes\r\n"
+      "Ann,\"Acme,x\r\n"
+      "Bob,Co,\"\r\nmet in Rome\"\r\n"
+      "Cy,Ray,\r\n");
+  ASSERT_EQ(got.entries.size(), 3u);
+  EXPECT_EQ(got.entries[0].fields.at("Organization"), "\"Acme");
+  EXPECT_EQ(got.entries[1].fields.at("First Name"), "Bob");
+  EXPECT_EQ(got.entries[1].fields.at("Organization"), "Co");
+  EXPECT_EQ(got.entries[2].fields.at("Organization"), "Ray");
+  EXPECT_EQ(got.report, "Line 2 has a stray double quote; it was read as an ordinary character.");
+}
+
+// A value left open by one stray quote would close at the next quote, two
+// lines on; but the line between reads as a contact line, so the first
+// quote is read as an ordinary character, and every contact is posted.
 TEST(DamagedExports, TwoStrayQuotesThatCloseEachOther) {
   const Reading got = Read(
       "First Name,Company,E-mail Address\r\n"
@@ -282,12 +340,13 @@ TEST(DamagedExports, TwoStrayQuotesThatCloseEachOther) {
       "Ed,Co,ed@example.com\r\n");
   const std::vector<Entry> want = {
       {" Ann ", "ann@example.com", {{"First Name", "Ann"}, {"Organization", "Acme"}}},
-      {" Bob ", "di@example.com",
-       {{"First Name", "Bob"}, {"Organization", "12 Pipes,bob@example.comCy,Ray,cy@example.comDi,5 Rods"}}},
+      {" Bob ", "bob@example.com", {{"First Name", "Bob"}, {"Organization", "\"12 Pipes"}}},
+      {" Cy ", "cy@example.com", {{"First Name", "Cy"}, {"Organization", "Ray"}}},
+      {" Di ", "di@example.com", {{"First Name", "Di"}, {"Organization", "5\" Rods"}}},
       {" Ed ", "ed@example.com", {{"First Name", "Ed"}, {"Organization", "Co"}}}};
   EXPECT_EQ(got.entries, want);
   EXPECT_EQ(got.report,
-            "The export has an unmatched double quote: lines 3 to 5 were read as one contact.");
+            "Line 3 has a stray double quote; it was read as an ordinary character.");
 }
 
 // Spreadsheets' re-saves, hand edits and empty exports.

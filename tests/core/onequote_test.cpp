@@ -6,11 +6,12 @@
 // user who mistypes one quote loses at most the contact on that line, and
 // the box says so.
 //
-// A row that the reader does not meet yet is disabled (DISABLED_NotYet),
+// A row that the reader does not meet yet is disabled (the suite DISABLED_Table),
 // with a note saying what it does instead.
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
@@ -93,13 +94,17 @@ struct Reading {
   std::string report;
 };
 
-Reading Read(const std::string& bytes) {
-  const std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
+// A file of the running test's own, as ctest runs the tests side by side.
+std::string TempPath(const std::string& name) {
   std::string file;
-  for (char c : name) file += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-  const std::string exportPath = testing::TempDir() + "cardferry_" + file + "_export.csv";
-  const std::string scratchPath = testing::TempDir() + "cardferry_" + file + "_pvcnvt.cvt";
-  std::ofstream(exportPath, std::ios::binary) << bytes;
+  for (char c : std::string(testing::UnitTest::GetInstance()->current_test_info()->name()))
+    file += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+  return testing::TempDir() + "cardferry_" + file + "_" + name;
+}
+
+// The export at `exportPath`, read where it is.
+Reading ReadAt(const std::string& exportPath) {
+  const std::string scratchPath = TempPath("pvcnvt.cvt");
   platform::IOResult();
   const CopyPassResult copy = CopyExport(exportPath, scratchPath);
   // Tested here: the import loop clears what the copy pass left pending.
@@ -121,6 +126,12 @@ Reading Read(const std::string& bytes) {
       << "-1: the scratch file did not open, -2: a read failed";
   reading.report = losses.Report();
   return reading;
+}
+
+Reading Read(const std::string& bytes) {
+  const std::string exportPath = TempPath("export.csv");
+  std::ofstream(exportPath, std::ios::binary) << bytes;
+  return ReadAt(exportPath);
 }
 
 // The box's sentences for one line.
@@ -149,10 +160,9 @@ void PrintTo(const Row& row, std::ostream* os) { *os << row.name; }
 const Row kRows[] = {
     // A spreadsheet's re-save: most values bare.
     {"ReSave_StartOfABareValue_First", Quotes::kWhereNeeded, "\r\nAnn,", "\r\n\"Ann,", {0},
-     {{kFirst, "\"Ann"}}, StrayQuote(2),
-     "lines 2 to 5 are read as one contact: Bob is lost"},
+     {{kFirst, "\"Ann"}}, StrayQuote(2), nullptr},
     {"ReSave_StartOfABareValue_Middle", Quotes::kWhereNeeded, "\r\nCy,", "\r\n\"Cy,", {2},
-     {{kFirst, "\"Cy"}}, StrayQuote(6), "lines 6 to 7 are read as one contact: Di is lost"},
+     {{kFirst, "\"Cy"}}, StrayQuote(6), nullptr},
     // Open to the export's end over its last line break alone: the line is
     // read as a spreadsheet reads it, everything after the quote one value.
     {"ReSave_StartOfABareValue_Last", Quotes::kWhereNeeded, "\r\nEd,", "\r\n\"Ed,", {4},
@@ -204,13 +214,9 @@ const Row kRows[] = {
     // The header is one line: a name with a quote in it matches no column,
     // and the contacts are read without that column.
     {"ReSave_InsideAHeaderName", Quotes::kWhereNeeded, "Last Name,", "Last Na\"me,",
-     {0, 1, 2, 3, 4}, {{kLast, ""}}, "",
-     "the header runs to line 3 by its count of quotes: Ann and Bob are lost in silence, and "
-     "Bob's note's lines become entries"},
+     {0, 1, 2, 3, 4}, {{kLast, ""}}, "", nullptr},
     {"Quoted_InsideAHeaderName", Quotes::kEvery, "\"Last Name\"", "\"Last \"Name\"",
-     {0, 1, 2, 3, 4}, {{kLast, ""}}, "",
-     "the header runs to line 3 by its count of quotes: Ann and Bob are lost in silence, and "
-     "Bob's note's lines become entries"},
+     {0, 1, 2, 3, 4}, {{kLast, ""}}, "", nullptr},
 };
 
 class OneStrayQuote : public testing::TestWithParam<Row> {};
@@ -247,6 +253,8 @@ TEST_P(OneStrayQuote, CostsAtMostItsOwnContactAndIsTold) {
   EXPECT_EQ(got.report, row.report);
 }
 
+std::string RowName(const testing::TestParamInfo<Row>& info) { return info.param.name; }
+
 std::vector<Row> Rows(bool disabled) {
   std::vector<Row> rows;
   for (const Row& row : kRows)
@@ -254,9 +262,27 @@ std::vector<Row> Rows(bool disabled) {
   return rows;
 }
 
-std::string RowName(const testing::TestParamInfo<Row>& info) { return info.param.name; }
+INSTANTIATE_TEST_SUITE_P(Table, OneStrayQuote, testing::ValuesIn(Rows(false)), RowName);
+// Disabled as a suite of their own: ctest marks a test disabled only by the
+// prefix of its suite's or its own first name, and runs any other.
+INSTANTIATE_TEST_SUITE_P(DISABLED_Table, OneStrayQuote, testing::ValuesIn(Rows(true)), RowName);
 
-INSTANTIATE_TEST_SUITE_P(Met, OneStrayQuote, testing::ValuesIn(Rows(false)), RowName);
-INSTANTIATE_TEST_SUITE_P(DISABLED_NotYet, OneStrayQuote, testing::ValuesIn(Rows(true)), RowName);
+// The real exports as they are: their multi-line values (notes, streets)
+// hold text on their inner lines, so none is read again, and their lines
+// are those of a plain reading of the quote rule.
+TEST(OneStrayQuote, NoValueOfTheRealExportsIsReadAgain) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  if (!fs::is_directory(CARDFERRY_REAL_EXPORTS, error)) GTEST_SKIP() << "no " CARDFERRY_REAL_EXPORTS;
+  int exports = 0;
+  for (const fs::directory_entry& file : fs::directory_iterator(CARDFERRY_REAL_EXPORTS)) {
+    if (file.path().extension() != ".csv") continue;
+    SCOPED_TRACE(file.path().filename().string());
+    ++exports;
+    const Reading reading = ReadAt(file.path().string());
+    EXPECT_EQ(reading.report.find("stray double quote"), std::string::npos) << reading.report;
+  }
+  EXPECT_GE(exports, 13);
+}
 
 }  // namespace

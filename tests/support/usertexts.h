@@ -60,6 +60,17 @@ inline std::string OutOfPlace(unsigned long long line) {
          " had quotes out of place; its values were read as a spreadsheet reads them.";
 }
 
+// Stray quotes read as ordinary characters: one line, or the first few
+// lines listed as the warning lists them ("3, 5, 7 and 2 more").
+inline std::string StrayQuote(unsigned long long line) {
+  return "Line " + std::to_string(line) +
+         " has a stray double quote; it was read as an ordinary character.";
+}
+inline std::string StrayQuotes(const std::string& listedLines) {
+  return "Lines " + listedLines +
+         " have a stray double quote; each was read as an ordinary character.";
+}
+
 // Contacts that held only an Exchange address: one line, or the first few
 // lines listed as the warning lists them ("369, 401, 428 and 6 more").
 inline std::string ExchangeOnly(unsigned long long line) {

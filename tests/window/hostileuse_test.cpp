@@ -509,11 +509,12 @@ INSTANTIATE_TEST_SUITE_P(
         Loss{"RefusedFields", "fields.add:Department=error",
              [] { return ExportOf({Contact("Ann", "Lee"), Contact("Bob", "Lee"), Contact("Cy", "Lee")}); },
              3, usertext::Incomplete(3)},
-        // The stray quote leaves the first contact's last value open: the
-        // next line's first quote closes it, and the second contact is read
-        // into the first one's line.
-        Loss{"UnmatchedQuote", "", [] { return TwelveContacts(2); }, 11,
-             usertext::ReadAsOne(2, 3)},
+        // The stray quote leaves the first contact's last value open, and
+        // the next line's first quote would close it right after a
+        // separator, as no value that truly spans lines closes: the quote is
+        // read as an ordinary character, and every contact arrives.
+        Loss{"UnmatchedQuote", "", [] { return TwelveContacts(2); }, 12,
+             usertext::StrayQuote(2)},
         // Nothing follows the stray quote's value but the export's last line end.
         Loss{"UnmatchedQuoteInTheLastLine", "", [] { return TwelveContacts(13); }, 12,
              usertext::OutOfPlace(13)},

@@ -191,8 +191,13 @@ POINT CloseButtonOf(HWND form) {
   return {-1, -1};
 }
 
-// Two contacts, Convert clicked, and the run held up in logging in: the
-// stand-in takes 1.5 s over it. `closeButton`, when given, gets where the
+// The run held up in logging in: the stand-in takes 4 s over it, time
+// enough for a test to act while it works even on a machine busy with
+// other tests, whose program may be held up for a second or more.
+const char kSlowLogin[] = "session.Login=delay:4000";
+
+// Two contacts, Convert clicked, and the run held up in logging in
+// (kSlowLogin). `closeButton`, when given, gets where the
 // window's close button is, found before the run.
 void StartASlowRun(Desk& desk, POINT* closeButton = nullptr, const char* file = __builtin_FILE(),
                    int line = __builtin_LINE()) {
@@ -215,7 +220,7 @@ void TypeIntoTheBox(Desk& desk, const char* keys) {
 
 TEST_P(WhileARunWorks, NothingStartsASecondRunButAClickAfterItDoes) {
   const Impatience& c = GetParam();
-  Desk desk("session.Login=delay:1500");
+  Desk desk(kSlowLogin);
   ASSERT_NO_FATAL_FAILURE(StartASlowRun(desk));
   Sleep(150);
   c.act(desk);
@@ -231,7 +236,7 @@ TEST_P(WhileARunWorks, NothingStartsASecondRunButAClickAfterItDoes) {
     PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
     ASSERT_TRUE(WaitFor([&] { return ProcessDialogs(desk.Id()).empty(); }));
   }
-  Sleep(2500);  // a second run would have logged in by now
+  Sleep(5000);  // a second run would have logged in by now (kSlowLogin)
   EXPECT_EQ(desk.Logins(), 1);
   EXPECT_EQ(desk.Entries().size(), 2u) << "contacts posted twice";
   EXPECT_TRUE(desk.watcher().Boxes().empty());
@@ -283,7 +288,7 @@ class PressedDuringARun : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(PressedDuringARun, AndLetGoAfterItStartsNothing) {
   const bool mouse = std::string(GetParam()) == "Mouse";
-  Desk desk("session.Login=delay:1500");
+  Desk desk(kSlowLogin);
   ASSERT_NO_FATAL_FAILURE(StartASlowRun(desk));  // Convert has the focus
   INPUT key = INPUT();
   key.type = INPUT_KEYBOARD;
@@ -302,7 +307,7 @@ TEST_P(PressedDuringARun, AndLetGoAfterItStartsNothing) {
     key.ki.dwFlags = KEYEVENTF_KEYUP;
     SendInput(1, &key, sizeof key);
   }
-  Sleep(2500);  // a second run would have logged in by now
+  Sleep(5000);  // a second run would have logged in by now (kSlowLogin)
   EXPECT_EQ(desk.Logins(), 1);
   EXPECT_EQ(desk.Entries().size(), 2u) << "contacts posted twice";
   desk.Close();
@@ -319,7 +324,7 @@ class ClosedWhileARunWorks : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(ClosedWhileARunWorks, EndsTheProgramAfterTheRun) {
   const std::string way = GetParam();
-  Desk desk("session.Login=delay:1500");
+  Desk desk(kSlowLogin);
   POINT closeButton{};
   ASSERT_NO_FATAL_FAILURE(StartASlowRun(desk, &closeButton));
   if (way == "AltF4") {
@@ -385,7 +390,7 @@ class StartedByASentClick : public ::testing::TestWithParam<SentClick> {};
 
 TEST_P(StartedByASentClick, TakesTheKeysOfItsTimeOnceItEnds) {
   const SentClick& c = GetParam();
-  Desk desk(std::string("session.Login=delay:1500") + c.faults);
+  Desk desk(std::string(kSlowLogin) + c.faults);
   desk.WriteExport(ExportOf({Contact("Ann", "Lee"), Contact("Bob", "Lee")}));
   SetCursorPos(0, 0);
   ASSERT_NO_FATAL_FAILURE(desk.Start());
@@ -561,7 +566,7 @@ class KeysQueuedDuringARun : public ::testing::TestWithParam<KeysBeforeABox> {};
 
 TEST_P(KeysQueuedDuringARun, NeverAnswerItsBox) {
   const KeysBeforeABox& c = GetParam();
-  Desk desk(std::string("session.Login=delay:1500,") + c.faults);
+  Desk desk(std::string(kSlowLogin) + "," + c.faults);
   ASSERT_NO_FATAL_FAILURE(StartASlowRun(desk));
   desk.watcher().SetAnswer(Answer::None);
   Sleep(150);

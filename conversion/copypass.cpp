@@ -242,6 +242,7 @@ class CopyState {
   LineStart lineStart_, opening_;  // of the line being read, and of the open value's first
   bool holding_ = false;
   bool pastBound_ = false;  // the open value's bytes passed the bound
+  bool innerLines_ = false;  // the open value has had a line inside it
   bool stray_ = false;      // the open value's opening quote is stray
   std::string held_;        // the export's bytes from `opening_`'s line...
   std::string written_;     // ...and what the pass made of them
@@ -255,7 +256,10 @@ bool CopyState::LineBreak(std::uint8_t b) {
   const bool sameLineEnd = lines_.Break(b);
   // The line began inside a value that took in a line break, and the value
   // closed on it, or closes at its end with a quote as its last byte.
-  if (holding_ && !sameLineEnd && lineStart_.lines.Spanning() &&
+  // A value with inner lines of text (a note, a street) stays one value
+  // however it ends: only one that closes on the line after its own is told
+  // by its close.
+  if (holding_ && !sameLineEnd && !innerLines_ && lineStart_.lines.Spanning() &&
       (!lines_.Spanning() || !quotes_.InQuotedValue()) && ClosesAfterSeparator()) {
     stray_ = true;
     return false;
@@ -266,6 +270,7 @@ bool CopyState::LineBreak(std::uint8_t b) {
     if (holding_ && !sameLineEnd) {
       if (!innerLine) {
         opening_ = lineStart_;
+        innerLines_ = false;
       } else {
         const std::uint8_t* line =
             reinterpret_cast<const std::uint8_t*>(held_.data()) + lineStart_.held;
@@ -274,6 +279,7 @@ bool CopyState::LineBreak(std::uint8_t b) {
                                        held_.size() - 1,
                              static_cast<std::uint8_t>(header_.Separator()));
         stray_ = separators >= contactSeparators_;
+        innerLines_ = true;
       }
     }
     if (holding_) lineStart_ = Now();

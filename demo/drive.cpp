@@ -87,6 +87,11 @@ int Convert(const char* exportPath) {
     EnumWindows(AnswerBox, static_cast<LPARAM>(pid));
     Sleep(20);
   }
+  // The box that tells what a run lost comes once the caption is back.
+  for (int i = 0; i < 100 && IsWindow(form); ++i) {
+    EnumWindows(AnswerBox, static_cast<LPARAM>(pid));
+    Sleep(20);
+  }
   RECT r;
   GetWindowRect(form, &r);
   std::printf("window %ld %ld %ld %ld\n", r.left, r.top, r.right - r.left, r.bottom - r.top);

@@ -116,7 +116,8 @@ struct Reading {
 // Before the first byte 26, a quoted value that took in a line break was
 // opened by a stray quote when a line that began and ended inside it holds,
 // read on its own, at least two separators and at least half the header's,
-// or when it closes on a later line right after a separator: the reading
+// or when it closes right after a separator on the line after its own
+// (one with lines of text inside it stays one value): the reading
 // stops there and names that quote.
 Reading ReadByRule(const std::string& exportBytes, const std::set<std::size_t>& strays,
                    char& separator) {
@@ -154,6 +155,7 @@ Reading ReadByRule(const std::string& exportBytes, const std::set<std::size_t>& 
   std::size_t spanOpened = 0;    // where the last value to take in a line break opened
   bool spanning = false;         // it took in a line break, and has not closed since
   bool lineBeganSpanning = false;
+  bool innerLines = false;       // the spanning value has had a line inside it
   std::size_t lineBegins = i;    // in the export
   std::size_t lineOut = out.size();
   std::size_t openedLineOut = 0;  // where the opened value's line begins, written
@@ -179,7 +181,8 @@ Reading ReadByRule(const std::string& exportBytes, const std::set<std::size_t>& 
     if (lineBreak) {
       const bool sameLineEnd = c == '\n' && i > 0 && exportBytes[i - 1] == '\r';
       const std::string line = exportBytes.substr(lineBegins, i - lineBegins);
-      if (!textEnded && !sameLineEnd && lineBeganSpanning && (!spanning || at == kQuoteSeen)) {
+      if (!textEnded && !sameLineEnd && lineBeganSpanning && !innerLines &&
+          (!spanning || at == kQuoteSeen)) {
         // The value the line began in closed on it: right after a separator?
         std::size_t q = 0;
         while (q < line.size() && !(line[q] == '"' && (q + 1 == line.size() || line[q + 1] != '"')))
@@ -194,9 +197,12 @@ Reading ReadByRule(const std::string& exportBytes, const std::set<std::size_t>& 
           if (!spanning) {
             openedLineOut = lineOut;
             spanOpened = opened;
+            innerLines = false;
           } else if (SeparatorsOf(line, separator) >= fewest) {
             stray(spanOpened, openedLineOut);
             return r;
+          } else {
+            innerLines = true;
           }
         }
         spanning = true;

@@ -349,6 +349,23 @@ TEST(DamagedExports, TwoStrayQuotesThatCloseEachOther) {
             "Line 3 has a stray double quote; it was read as an ordinary character.");
 }
 
+// A quote typed into the closing line of a note of several lines: the note,
+// whose inner lines are text, stays one value and its contact one entry;
+// its lines never become entries of their own.
+TEST(DamagedExports, AQuoteTypedWhereANoteOfSeveralLinesCloses) {
+  const Reading got = Read(
+      "First Name,Notes,Company,E-mail Address\n"
+      "\"Ann\",\"Called on Monday\n"
+      "Called again\n"
+      "Sent the papers\n"
+      "\"\",\"Acme\",\"ann@example.com\"\n"
+      "\"Bob\",\"\",\"Ray\",\"bob@example.com\"\n");
+  ASSERT_EQ(got.entries.size(), 2u) << got.report;
+  EXPECT_EQ(got.entries[1],
+            (Entry{" Bob ", "bob@example.com", {{"First Name", "Bob"}, {"Organization", "Ray"}}}));
+  EXPECT_EQ(got.report, "The export has an unmatched double quote: lines 2 to 5 were read as one contact.");
+}
+
 // Spreadsheets' re-saves, hand edits and empty exports.
 TEST(DamagedExports, BareQuotesBlankLinesAndEmptyExports) {
   const char kNoContacts[] =

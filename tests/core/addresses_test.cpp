@@ -4,16 +4,14 @@
 // contact without a first address takes its second or third.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "addressbook/displayname.h"
 #include "conversion/lossreport.h"
 #include "export/internetaddress.h"
-#include "platform/ioresult.h"
 #include "tests/support/exportkinds.h"
-#include "tests/support/readexport.h"
+#include "tests/core/readthrough.h"
 #include "tests/support/usertexts.h"
 
 namespace {
@@ -29,23 +27,9 @@ struct Reading {
 
 // The export through the copy pass and the import loop, as a run reads it.
 Reading Read(const std::string& bytes) {
-  const std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
-  const std::string exportPath = testing::TempDir() + "cardferry_" + name + "_export.csv";
-  const std::string scratchPath = testing::TempDir() + "cardferry_" + name + "_pvcnvt.cvt";
-  std::ofstream(exportPath, std::ios::binary) << bytes;
-  platform::IOResult();
-  const CopyPassResult copy = CopyExport(exportPath, scratchPath);
-  // Tested here: the import loop clears what the copy pass left pending.
-  EXPECT_EQ(platform::IOResult(), 0) << "the copy pass of " << exportPath;
-  RunLosses losses(copy);
   Reading reading;
-  fieldtyp record;
-  const long contacts = ReadContactLines(
-      scratchPath, record, [&](const fieldtyp& r) { reading.addresses.push_back(r[kEmailSlot]); },
-      copy, &losses);
-  EXPECT_EQ(contacts, static_cast<long>(reading.addresses.size()))
-      << "-1: the scratch file did not open, -2: a read failed";
-  reading.report = losses.Report();
+  reading.report =
+      ReadThroughBytes(bytes, [&](const fieldtyp& r) { reading.addresses.push_back(r[kEmailSlot]); });
   return reading;
 }
 

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 
-#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -14,9 +13,8 @@
 #include "addressbook/displayname.h"
 #include "addressbook/fieldmap.h"
 #include "conversion/lossreport.h"
-#include "platform/ioresult.h"
 #include "tests/support/outlook.h"
-#include "tests/support/readexport.h"
+#include "tests/core/readthrough.h"
 
 namespace {
 
@@ -65,23 +63,9 @@ struct Reading {
 };
 
 Reading Read(const std::string& bytes) {
-  const std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
-  const std::string exportPath = testing::TempDir() + "cardferry_" + name + "_export.csv";
-  const std::string scratchPath = testing::TempDir() + "cardferry_" + name + "_pvcnvt.cvt";
-  std::ofstream(exportPath, std::ios::binary) << bytes;
-  platform::IOResult();
-  const CopyPassResult copy = CopyExport(exportPath, scratchPath);
-  // Tested here: the import loop clears what the copy pass left pending.
-  EXPECT_EQ(platform::IOResult(), 0) << "the copy pass of " << exportPath;
-  RunLosses losses(copy);
   Reading reading;
-  fieldtyp record;
-  const long contacts = ReadContactLines(
-      scratchPath, record, [&](const fieldtyp& r) { reading.entries.push_back(EntryOf(r)); },
-      copy, &losses);
-  EXPECT_EQ(contacts, static_cast<long>(reading.entries.size()))
-      << "-1: the scratch file did not open, -2: a read failed";
-  reading.report = losses.Report();
+  reading.report =
+      ReadThroughBytes(bytes, [&](const fieldtyp& r) { reading.entries.push_back(EntryOf(r)); });
   return reading;
 }
 

@@ -10,7 +10,6 @@
 // with a note saying what it does instead.
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -21,8 +20,7 @@
 #include "addressbook/displayname.h"
 #include "addressbook/fieldmap.h"
 #include "conversion/lossreport.h"
-#include "platform/ioresult.h"
-#include "tests/support/readexport.h"
+#include "tests/core/readthrough.h"
 
 namespace {
 
@@ -94,42 +92,21 @@ struct Reading {
   std::string report;
 };
 
-// A file of the running test's own, as ctest runs the tests side by side.
-std::string TempPath(const std::string& name) {
-  std::string file;
-  for (char c : std::string(testing::UnitTest::GetInstance()->current_test_info()->name()))
-    file += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-  return testing::TempDir() + "cardferry_" + file + "_" + name;
-}
-
 // The export at `exportPath`, read where it is.
 Reading ReadAt(const std::string& exportPath) {
-  const std::string scratchPath = TempPath("pvcnvt.cvt");
-  platform::IOResult();
-  const CopyPassResult copy = CopyExport(exportPath, scratchPath);
-  // Tested here: the import loop clears what the copy pass left pending.
-  EXPECT_EQ(platform::IOResult(), 0) << "the copy pass of " << exportPath;
-  RunLosses losses(copy);
   Reading reading;
-  fieldtyp record;
-  const long contacts = ReadContactLines(
-      scratchPath, record,
-      [&](const fieldtyp& r) {
-        Entry entry{DisplayName(r), r[kEmailSlot], {}};
-        for (const FieldMapRow& row : kFieldMap)
-          if (!r[row.slot].empty())
-            entry.fields[std::string(row.name, row.name + row.nameLength)] = r[row.slot];
-        reading.entries.push_back(entry);
-      },
-      copy, &losses);
-  EXPECT_EQ(contacts, static_cast<long>(reading.entries.size()))
-      << "-1: the scratch file did not open, -2: a read failed";
-  reading.report = losses.Report();
+  reading.report = ReadThrough(exportPath, [&](const fieldtyp& r) {
+    Entry entry{DisplayName(r), r[kEmailSlot], {}};
+    for (const FieldMapRow& row : kFieldMap)
+      if (!r[row.slot].empty())
+        entry.fields[std::string(row.name, row.name + row.nameLength)] = r[row.slot];
+    reading.entries.push_back(entry);
+  });
   return reading;
 }
 
 Reading Read(const std::string& bytes) {
-  const std::string exportPath = TempPath("export.csv");
+  const std::string exportPath = TestFile("export.csv");
   std::ofstream(exportPath, std::ios::binary) << bytes;
   return ReadAt(exportPath);
 }

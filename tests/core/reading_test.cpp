@@ -3,7 +3,6 @@
 // line scanned into the record; then what the writer would post from it.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -12,16 +11,10 @@
 #include "addressbook/fieldmap.h"
 #include "export/layout.h"
 #include "export/scanner.h"
-#include "platform/ioresult.h"
 #include "tests/support/exportkinds.h"
-#include "tests/support/readexport.h"
+#include "tests/core/readthrough.h"
 
 namespace {
-
-std::string TempPath(const std::string& name) {
-  return testing::TempDir() + "cardferry_" +
-         testing::UnitTest::GetInstance()->current_test_info()->name() + "_" + name;
-}
 
 // Outlook's own shape of an export with these columns, its header in UTF-8
 // as the layout reads it.
@@ -50,18 +43,8 @@ ExpectedEntry Posted(const fieldtyp& record) {
 
 // The export through the copy pass and the import loop, less the posting.
 std::vector<ExpectedEntry> Read(const std::string& exportBytes) {
-  const std::string exportPath = TempPath("export.csv"), scratchPath = TempPath("pvcnvt.cvt");
-  std::ofstream(exportPath, std::ios::binary) << exportBytes;
-  platform::IOResult();
-  const CopyPassResult copy = CopyExport(exportPath, scratchPath);
-  // Tested here: the import loop clears what the copy pass left pending.
-  EXPECT_EQ(platform::IOResult(), 0) << "the copy pass of " << exportPath;
   std::vector<ExpectedEntry> entries;
-  fieldtyp record;
-  const long contacts = ReadContactLines(
-      scratchPath, record, [&](const fieldtyp& r) { entries.push_back(Posted(r)); }, copy);
-  EXPECT_EQ(contacts, static_cast<long>(entries.size()))
-      << "-1: the scratch file did not open, -2: a read failed";
+  ReadThroughBytes(exportBytes, [&](const fieldtyp& r) { entries.push_back(Posted(r)); });
   return entries;
 }
 

@@ -7,7 +7,7 @@
 // changed (its own contact gone included) and the box has no sentence that
 // the undamaged export's box lacks; the first few silent places are listed.
 //
-//   strayquote-measure [--whole] [--sample N] EXPORT...
+//   strayquote-measure [--whole] [--sample N] [--show N] EXPORT...
 //
 // The places: the start of every value (before a quoted value's opening
 // quote), the middle of every value of two characters or more, before the
@@ -20,7 +20,8 @@
 // it, so do all after them. The window grows until its last two contacts
 // read as without the damage, or it reaches the export's end. --whole reads
 // the whole export for every place instead (slower, to check the window);
-// --sample N tries every N-th place only.
+// --sample N tries every N-th place only; --show N prints, of each kind,
+// the first N places that cost more, with the bytes around the quote.
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -296,7 +297,7 @@ std::string Folder() {
   return tmp && *tmp ? tmp : "/tmp";
 }
 
-int Measure(const char* path, bool whole, std::size_t sample) {
+int Measure(const char* path, bool whole, std::size_t sample, std::size_t show) {
   const auto start = std::chrono::steady_clock::now();
   bool ok = false;
   const std::string bytes = ReadFile(path, ok);
@@ -418,6 +419,18 @@ int Measure(const char* path, bool whole, std::size_t sample) {
         break;
       }
       Tally& tally = tallies[place.kind];
+      if (cost.More() && tally.more < show) {
+        std::string around;
+        const std::size_t from = place.at >= 60 ? place.at - 60 : 0;
+        for (std::size_t i = from; i < std::min(bytes.size(), place.at + 60); ++i) {
+          if (i == place.at) around += "[\"]";
+          around += bytes[i] == '\n' ? std::string("\\n") : bytes[i] == '\r' ? std::string("\\r")
+                                                                        : std::string(1, bytes[i]);
+        }
+        std::printf("  costly: line %llu, %s, %s: %zu more: %s\n",
+                    static_cast<unsigned long long>(lineOf(place.at)), name(place.column).c_str(),
+                    kKindNames[place.kind], cost.others + cost.extra, around.c_str());
+      }
       ++tally.places;
       if (cost.More()) ++tally.more;
       if (cost.others + cost.extra >= 10) ++tally.tenOrMore;
@@ -479,21 +492,23 @@ int Measure(const char* path, bool whole, std::size_t sample) {
 
 int main(int argc, char** argv) {
   bool whole = false;
-  std::size_t sample = 1;
+  std::size_t sample = 1, show = 0;
   std::vector<const char*> paths;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--whole") == 0)
       whole = true;
     else if (std::strcmp(argv[i], "--sample") == 0 && i + 1 < argc)
       sample = static_cast<std::size_t>(std::max(1L, std::atol(argv[++i])));
+    else if (std::strcmp(argv[i], "--show") == 0 && i + 1 < argc)
+      show = static_cast<std::size_t>(std::max(0L, std::atol(argv[++i])));
     else
       paths.push_back(argv[i]);
   }
   if (paths.empty()) {
-    std::fprintf(stderr, "usage: strayquote-measure [--whole] [--sample N] EXPORT...\n");
+    std::fprintf(stderr, "usage: strayquote-measure [--whole] [--sample N] [--show N] EXPORT...\n");
     return 2;
   }
   int status = 0;
-  for (const char* path : paths) status |= Measure(path, whole, sample);
+  for (const char* path : paths) status |= Measure(path, whole, sample, show);
   return status;
 }

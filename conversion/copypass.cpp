@@ -211,6 +211,8 @@ class CopyState {
     written_.clear();
     flushed_ = 0;
     holding_ = false;
+    awaits_ = Awaits::kNothing;
+    strayQuote_ = kNoStrayQuote;
   }
 
   // The line where the stray quote stands, and all after it, read again
@@ -223,9 +225,38 @@ class CopyState {
   // The quote machine tells the accounts of each value it closes.
   struct ValueClosed {
     LineAccount* lines;
-    void operator()(bool outOfPlace) const { lines->ValueClosed(outOfPlace); }
+    bool* outOfPlace;
+    void operator()(bool out) const {
+      lines->ValueClosed(out);
+      *outOfPlace |= out;
+    }
   };
-  ValueClosed Closed() { return ValueClosed{&lines_}; }
+  ValueClosed Closed() { return ValueClosed{&lines_, &closedOutOfPlace_}; }
+
+  // The line ends at a line break that no quoted value takes in. When one
+  // of its values, opened on it, closed right after a separator, with text
+  // after its quote or at the line's end, that quote opened a value of the
+  // line's own and the one that opened it was stray: read again at once
+  // for the first, and for the second when the next line does not read as
+  // a contact line. True when the line is to be read again now.
+  bool StrayBeforeCloseAfterSeparator(std::string line);
+
+  // The line of which [begin, end) are the last bytes, `line_` before them,
+  // ends in a separator and a quote. Most lines of an export whose every
+  // value is quoted close one at their end, after another quote.
+  bool EndsInSeparatorAndQuote(const std::uint8_t* begin, const std::uint8_t* end) const {
+    const std::size_t size = static_cast<std::size_t>(end - begin);
+    auto fromEnd = [&](std::size_t k) -> int {
+      if (k <= size) return end[-static_cast<std::ptrdiff_t>(k)];
+      k -= size;
+      return k <= line_.size() ? static_cast<std::uint8_t>(line_[line_.size() - k]) : -1;
+    };
+    return fromEnd(1) == QuoteMachine::kQuote && fromEnd(2) == quotes_.Separator();
+  }
+
+  // The line after one that closed a value at its end right after a
+  // separator ended: whether it reads as a contact line.
+  bool NextLineIsContact() const;
 
   platform::ByteFile* to_;
   bool inHeader_ = true;
@@ -244,6 +275,12 @@ class CopyState {
   bool pastBound_ = false;  // the open value's bytes passed the bound
   bool innerLines_ = false;  // the open value has had a line inside it
   bool stray_ = false;      // the open value's opening quote is stray
+  bool closedOutOfPlace_ = false;  // on the line being read, text followed a closing quote
+  // A line that closed a value at its end right after a separator waits
+  // for the next line: from its own line break to the next line's end.
+  enum class Awaits { kNothing, kOwnLineBreak, kNextLine } awaits_ = Awaits::kNothing;
+  std::size_t strayQuote_ = kNoStrayQuote;  // found already, where it stands from `opening_`
+  static constexpr std::size_t kNoStrayQuote = static_cast<std::size_t>(-1);
   std::string held_;        // the export's bytes from `opening_`'s line...
   std::string written_;     // ...and what the pass made of them
   std::size_t flushed_ = 0;  // of `written_`, what was written before the hold
@@ -286,24 +323,27 @@ bool CopyState::LineBreak(std::uint8_t b) {
     return false;
   }
   if (sameLineEnd) {
-    if (!holding_) lineStart_ = Now();
+    if (!holding_ || awaits_ == Awaits::kNextLine) lineStart_ = Now();
     return true;  // the line ended at the CR before
   }
   if (inHeader_) {
     inHeader_ = false;
     const char separator = header_.Separator();
     quotes_ = QuoteMachine(static_cast<std::uint8_t>(separator));
-    const std::size_t header = SeparatorsOfLine(
-        reinterpret_cast<const std::uint8_t*>(headerLine_.data()),
-        reinterpret_cast<const std::uint8_t*>(headerLine_.data()) + headerLine_.size(),
-        static_cast<std::uint8_t>(separator));
+    // The separators between the header's names, as the import loop reads
+    // them, quotes typed out of place or not.
+    const std::size_t header = HeaderNames(headerLine_, separator).size() - 1;
     contactSeparators_ = std::max<std::size_t>(2, (header + 1) / 2);
     std::string().swap(headerLine_);
   } else {
     quotes_.EndLine(Closed());
   }
-  if (holding_) Commit();
+  if (awaits_ == Awaits::kOwnLineBreak)
+    awaits_ = Awaits::kNextLine;
+  else if (holding_)
+    Commit();
   pastBound_ = false;
+  closedOutOfPlace_ = false;
   lines_.LineEnded(joined_);
   lineStart_ = Now();
   return true;
@@ -331,6 +371,28 @@ std::size_t CopyState::Feed(const std::uint8_t* data, std::size_t size) {
       to_->Write(data + i, stop + 1 - i);
     } else {
       Write(data + i, stop - i);
+      if (awaits_ == Awaits::kNextLine &&
+          !(b == kLF && stop == i && !held_.empty() && held_.back() == static_cast<char>(kCR))) {
+        // The line after one that closed a value at its end right after a
+        // separator ends here.
+        if (!NextLineIsContact()) {
+          held_.push_back(static_cast<char>(b));
+          stray_ = true;
+          return stop + 1;
+        }
+        // The line before stays as it was read; this one is read on as any
+        // other, its bytes written.
+        line_ = held_.substr(lineStart_.held);
+        lineBegins = stop;
+        Commit();
+      }
+      if (!holding_ && !pastBound_ && !atTextEnd_ && !inHeader_ && !quotes_.InQuotedValue() &&
+          (closedOutOfPlace_ || (quotes_.ClosesAtLineEnd() &&
+                                 EndsInSeparatorAndQuote(data + lineBegins, data + stop))) &&
+          StrayBeforeCloseAfterSeparator(line_ + std::string(data + lineBegins, data + stop))) {
+        held_.push_back(static_cast<char>(b));
+        return stop + 1;
+      }
       if (!holding_ && !pastBound_ && !atTextEnd_ && !inHeader_ && quotes_.InQuotedValue()) {
         // A quoted value takes in a line break: hold back from here on.
         held_ = line_;
@@ -357,14 +419,51 @@ std::size_t CopyState::Feed(const std::uint8_t* data, std::size_t size) {
   return size;
 }
 
+bool CopyState::StrayBeforeCloseAfterSeparator(std::string line) {
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(line.data());
+  bool atEnd = false;
+  const std::size_t quote =
+      lineStart_.quotes.OpeningOfCloseAfterSeparator(bytes, bytes + line.size(), atEnd);
+  if (quote == line.size()) return false;
+  // The line's bytes are written: held back from here, as a value that
+  // takes in a line break is.
+  held_ = std::move(line);
+  written_ = held_;
+  flushed_ = held_.size();
+  lineStart_.held = lineStart_.written = 0;
+  opening_ = lineStart_;
+  strayQuote_ = quote;
+  holding_ = true;
+  if (atEnd) {
+    awaits_ = Awaits::kOwnLineBreak;
+    return false;
+  }
+  stray_ = true;
+  return true;
+}
+
+bool CopyState::NextLineIsContact() const {
+  const auto* line = reinterpret_cast<const std::uint8_t*>(held_.data()) + lineStart_.held;
+  const auto* end = reinterpret_cast<const std::uint8_t*>(held_.data()) + held_.size();
+  // A blank line tells nothing either way.
+  return Blank(line, end) ||
+         SeparatorsOfLine(line, end, static_cast<std::uint8_t>(header_.Separator())) >=
+             contactSeparators_;
+}
+
 void CopyState::ReadAgain(std::string rest) {
   while (stray_) {
     stray_ = false;
     std::string again = held_.substr(opening_.held);
     const std::uint8_t* line = reinterpret_cast<const std::uint8_t*>(again.data());
     const std::size_t lineEnd = platform::FindEither(line, again.size(), kCR, kLF);
-    const std::size_t quote = opening_.quotes.OpeningQuote(line, line + lineEnd);
-    if (quote == lineEnd) break;  // cannot be: the value opened on that line
+    const std::size_t quote = strayQuote_ != kNoStrayQuote
+                                  ? strayQuote_
+                                  : opening_.quotes.OpeningQuote(line, line + lineEnd);
+    strayQuote_ = kNoStrayQuote;
+    awaits_ = Awaits::kNothing;
+    closedOutOfPlace_ = false;
+    if (quote >= lineEnd) break;  // cannot be: the value opened on that line
     again += rest;
     const std::uint8_t* bytes = reinterpret_cast<const std::uint8_t*>(again.data());
     quotes_ = opening_.quotes;

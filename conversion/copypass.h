@@ -44,6 +44,14 @@ struct CopyPassResult {
 // value are held back, up to a bound past which it stays one value; the
 // export is still read once, forward.
 //
+// So too a quoted value that opens and closes on one line, right after a
+// separator (`"Ann,Lee,"Met in Rome`): that closing quote opened a value of
+// the line's own, and the one that opened it was stray. It is read again at
+// once when text follows the closing quote; when the closing quote ends the
+// line, only if the next line is neither blank nor reads as a contact line
+// (the closing quote then opened a note of several lines). That line alone
+// is held back until the next one ends.
+//
 // An export that begins with a UTF-16 byte-order mark (either byte order)
 // is written as UTF-8, behind a UTF-8 mark; every other export is copied as
 // it is, a UTF-8 mark included.

@@ -33,6 +33,17 @@ class QuoteMachine {
   // of them did. Byte by byte: only a damaged export asks.
   std::size_t OpeningQuote(const std::uint8_t* p, const std::uint8_t* end) const;
 
+  // Where in the bytes [p, end) of a line, taken from here on, the quote
+  // stands that opened the first value of theirs whose closing quote comes
+  // right after a separator, with text after it or as their last byte;
+  // `end - p` when none did. `atEnd` tells the last. Byte by byte: only a
+  // line with such a close asks.
+  std::size_t OpeningOfCloseAfterSeparator(const std::uint8_t* p, const std::uint8_t* end,
+                                           bool& atEnd) const;
+
+  // At a line break: a quote just before it closes a value.
+  bool ClosesAtLineEnd() const { return at_ == At::kQuoteInQuoted; }
+
   std::uint8_t Separator() const { return separator_; }
 
   // A quote at the start of a value read as an ordinary character: the
@@ -155,6 +166,55 @@ inline std::size_t QuoteMachine::OpeningQuote(const std::uint8_t* p,
     }
   }
   return at == At::kQuoted ? opening : none;
+}
+
+inline std::size_t QuoteMachine::OpeningOfCloseAfterSeparator(const std::uint8_t* p,
+                                                              const std::uint8_t* end,
+                                                              bool& atEnd) const {
+  const std::size_t none = static_cast<std::size_t>(end - p);
+  // A value open before these bytes opened elsewhere: it is not looked at.
+  std::size_t opening = none;
+  At at = at_;
+  // The quote at i - 1 closes a value right after a separator.
+  auto afterSeparator = [&](std::size_t i) {
+    return opening != none && i >= 2 && i - 2 > opening && p[i - 2] == separator_;
+  };
+  for (std::size_t i = 0; i < none; ++i) {
+    const std::uint8_t c = p[i];
+    switch (at) {
+      case At::kValueStart:
+        if (c == kQuote) {
+          at = At::kQuoted;
+          opening = i;
+        } else if (c != separator_) {
+          at = At::kBare;
+        }
+        break;
+      case At::kBare:
+        if (c == separator_) at = At::kValueStart;
+        break;
+      case At::kQuoted:
+        if (c == kQuote) at = At::kQuoteInQuoted;
+        break;
+      case At::kQuoteInQuoted:
+        if (c == kQuote) {
+          at = At::kQuoted;
+          break;
+        }
+        if (c != separator_ && afterSeparator(i)) {
+          atEnd = false;
+          return opening;
+        }
+        at = c == separator_ ? At::kValueStart : At::kBare;
+        opening = none;
+        break;
+    }
+  }
+  if (at == At::kQuoteInQuoted && afterSeparator(none)) {
+    atEnd = true;
+    return opening;
+  }
+  return none;
 }
 
 // The separators between the values of the bytes [p, end), read by the

@@ -88,13 +88,31 @@ char SeparatorOf(const std::string& header) {
 std::vector<std::string> HeaderNames(const std::string& header, char separator) {
   const std::string text = WithoutUtf8Mark(header);
   std::vector<std::string> names;
-  linevalues::ReadValues(text, separator, [&](std::size_t, const linevalues::Value& value) {
-    const std::string name = value.Text();
-    const char* text = name.data();
+  bool damaged = false;
+  linevalues::ReadValues(
+      text, separator,
+      [&](std::size_t, const linevalues::Value& value) { names.push_back(value.Text()); },
+      &damaged);
+  if (damaged) {
+    // A quote out of place: no column's name holds a separator, so every
+    // separator parts two names.
+    names.clear();
+    std::size_t from = 0;
+    for (;;) {
+      const std::size_t to = std::min(text.find(separator, from), text.size());
+      names.push_back(text.substr(from, to - from));
+      if (to == text.size()) break;
+      from = to + 1;
+    }
+  }
+  // Nor does any name hold a quote: one left in it was typed there.
+  for (std::string& name : names) {
+    name.erase(std::remove(name.begin(), name.end(), linevalues::kQuote), name.end());
+    const char* begin = name.data();
     std::size_t length = name.size();
-    linevalues::TrimSpaces(text, length);
-    names.emplace_back(text, length);
-  });
+    linevalues::TrimSpaces(begin, length);
+    name = std::string(begin, length);
+  }
   return names;
 }
 

@@ -121,6 +121,9 @@ class HeaderSeparator {
 // The separator of a whole header line.
 char SeparatorOf(const std::string& header);
 
-// The texts of the header line's values, doubled quotes as one, spaces at
-// both ends trimmed, without a UTF-8 mark before the first.
+// The names of the header line's columns, spaces at both ends trimmed,
+// without a UTF-8 mark before the first. No column's name holds a quote or
+// a separator: any quote is dropped, and a header with quotes out of place
+// is parted at every separator, so that a quote typed into it costs no
+// column and moves none.
 std::vector<std::string> HeaderNames(const std::string& header, char separator);

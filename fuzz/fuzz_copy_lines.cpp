@@ -93,6 +93,18 @@ std::size_t SeparatorsOf(const std::string& line, char separator) {
   return count;
 }
 
+// The separators between the header's names: a header with quotes out of
+// place is parted at every separator.
+std::size_t HeaderSeparators(const std::string& header, char separator) {
+  bool damaged = false;
+  linevalues::ReadValues(header, separator, [](std::size_t, const linevalues::Value&) {},
+                         &damaged);
+  return damaged ? static_cast<std::size_t>(std::count(header.begin(), header.end(), separator))
+                 : SeparatorsOf(header, separator);
+}
+
+bool Blank(const std::string& line) { return line.find_first_not_of(" \t") == std::string::npos; }
+
 // What one reading by the rule below gives: the scratch file, the records,
 // and the first quote found stray, if any.
 struct Reading {
@@ -118,7 +130,11 @@ struct Reading {
 // read on its own, at least two separators and at least half the header's,
 // or when it closes right after a separator on the line after its own
 // (one with lines of text inside it stays one value): the reading
-// stops there and names that quote.
+// stops there and names that quote. So too on a line that took in no line
+// break and had no stray quote read yet, for the quote that opened the
+// first value of it to close right after a separator: with text after the
+// closing quote, or at the line's end when the next line is neither blank
+// nor holds as many separators as a contact line.
 Reading ReadByRule(const std::string& exportBytes, const std::set<std::size_t>& strays,
                    char& separator) {
   Reading r;
@@ -144,7 +160,8 @@ Reading ReadByRule(const std::string& exportBytes, const std::set<std::size_t>& 
     }
   }
   separator = comma ? ',' : tab ? '\t' : semicolon ? ';' : ',';
-  const std::size_t fewest = std::max<std::size_t>(2, (SeparatorsOf(header, separator) + 1) / 2);
+  const std::size_t fewest =
+      std::max<std::size_t>(2, (HeaderSeparators(header, separator) + 1) / 2);
   const std::size_t kBlock = platform::ByteFile::kBufferSize;
   enum { kStart, kQuoted, kQuoteSeen, kBare } at = kStart;
   std::vector<std::string> record;
@@ -159,6 +176,17 @@ Reading ReadByRule(const std::string& exportBytes, const std::set<std::size_t>& 
   std::size_t lineBegins = i;    // in the export
   std::size_t lineOut = out.size();
   std::size_t openedLineOut = 0;  // where the opened value's line begins, written
+  // The first value of the line that opened on it and closed right after a
+  // separator, and whether at the line's end; a stray quote read on it.
+  std::size_t closeAfterSeparator = std::string::npos;
+  bool closeAtEnd = false, lineHadStray = false;
+  auto closes = [&](std::size_t i, bool atEnd) {  // a quote at i - 1 closes the value
+    if (closeAfterSeparator == std::string::npos && opened >= lineBegins && i >= 2 &&
+        i - 2 > opened && exportBytes[i - 2] == separator) {
+      closeAfterSeparator = opened;
+      closeAtEnd = atEnd;
+    }
+  };
   auto endValue = [&] {
     record.push_back(value);
     value.clear();
@@ -211,6 +239,27 @@ Reading ReadByRule(const std::string& exportBytes, const std::set<std::size_t>& 
         lineBeganSpanning = true;
         continue;  // dropped
       }
+      if (at == kQuoteSeen) closes(i, true);
+      if (closeAfterSeparator != std::string::npos && !lineBeganSpanning && !lineHadStray &&
+          !textEnded) {
+        bool isStray = !closeAtEnd;
+        if (closeAtEnd) {
+          std::size_t next = i + 1;
+          if (c == '\r' && next < exportBytes.size() && exportBytes[next] == '\n') ++next;
+          const std::size_t nextEnd = exportBytes.find_first_of("\r\n", next);
+          if (nextEnd != std::string::npos) {
+            const std::string nextLine = exportBytes.substr(next, nextEnd - next);
+            isStray = nextLine.find('\x1a') == std::string::npos && !Blank(nextLine) &&
+                      SeparatorsOf(nextLine, separator) < fewest;
+          }
+        }
+        if (isStray) {
+          stray(closeAfterSeparator, lineOut);
+          return r;
+        }
+      }
+      closeAfterSeparator = std::string::npos;
+      lineHadStray = false;
       out += c;
       endLine();
       // An LF right after a CR ends the same line.
@@ -235,6 +284,7 @@ Reading ReadByRule(const std::string& exportBytes, const std::set<std::size_t>& 
           out += '"';
           i = end - 1;
           at = kBare;
+          lineHadStray = true;
           continue;
         }
         if (c == '"') {
@@ -262,6 +312,7 @@ Reading ReadByRule(const std::string& exportBytes, const std::set<std::size_t>& 
           at = kStart;
           spanning = false;
         } else {
+          closes(i, false);
           value += c;
           at = kBare;
           spanning = false;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "conversion/copypass.h"
+#include "conversion/quotemachine.h"
 #include "platform/bytefile.h"
 #include "platform/ioresult.h"
 #include "platform/textfile.h"
@@ -349,48 +350,58 @@ TEST(CopyPass, TellsAUtf8ExportWithoutAMark) {
   EXPECT_FALSE(told.utf8);
 }
 
-// The quote rule one byte at a time, for contact lines after a header of
-// one name and a comma separator: the line breaks inside a quoted value are
-// dropped.
-S ByteByByte(const S& header, const S& lines) {
-  S out = header;
-  enum { kStart, kQuoted, kQuoteSeen, kBare } at = kStart;
-  for (char c : lines) {
-    const bool lineBreak = c == '\r' || c == '\n';
-    if (lineBreak && at == kQuoted) continue;
-    out += c;
-    if (lineBreak) {
-      at = kStart;
-    } else if (at == kStart) {
-      at = c == '"' ? kQuoted : c == ',' ? kStart : kBare;
-    } else if (at == kQuoted) {
-      if (c == '"') at = kQuoteSeen;
-    } else if (at == kQuoteSeen) {
-      at = c == '"' ? kQuoted : c == ',' ? kStart : kBare;
-    } else if (c == ',') {
-      at = kStart;
-    }
+// What the quote machine tells of a line: at its end whether a value is
+// open over the line break and whether a quote just before it closes one,
+// and how many values closed out of place on it.
+struct LineTold {
+  bool open = false, closesAtEnd = false;
+  int outOfPlace = 0;
+  bool operator==(const LineTold& o) const {
+    return open == o.open && closesAtEnd == o.closesAtEnd && outOfPlace == o.outOfPlace;
   }
-  return out;
+};
+
+// The lines of `text`, each fed to a quote machine at once or one byte at a
+// time (which never takes the many-bytes-at-once path).
+std::vector<LineTold> Told(const S& text, bool byteByByte) {
+  QuoteMachine quotes;
+  std::vector<LineTold> lines(1);
+  auto closed = [&](bool outOfPlace) { lines.back().outOfPlace += outOfPlace ? 1 : 0; };
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+  std::size_t begin = 0;
+  for (std::size_t i = 0; i <= text.size(); ++i) {
+    if (i < text.size() && text[i] != '\r' && text[i] != '\n') continue;
+    if (byteByByte) {
+      for (std::size_t b = begin; b < i; ++b) quotes.Take(bytes + b, bytes + b + 1, closed);
+    } else {
+      quotes.Take(bytes + begin, bytes + i, closed);
+    }
+    lines.back().open = quotes.InQuotedValue();
+    lines.back().closesAtEnd = quotes.ClosesAtLineEnd();
+    if (!quotes.InQuotedValue()) quotes.EndLine([](bool) {});
+    lines.emplace_back();
+    begin = i + 1;
+  }
+  return lines;
 }
 
 // Long runs of quoted values are taken many bytes at a time: a quote, a
-// letter, a separator or a line break at any place among them gives what
-// the rule gives byte by byte.
+// letter, a separator or a line break at any place among them tells what
+// the rule tells byte by byte.
 TEST(CopyPass, LongRunsOfQuotedValuesFollowTheRule) {
-  const S header = "\"h\",\"i\"\r\n";
   // First values of several lengths move the rest against the blocks.
   for (std::size_t lead : {0, 5, 11}) {
     S values = "\"" + S(lead, 'a') + "\"";
     for (int i = 0; i < 30; ++i) values += ",\"v" + std::to_string(i) + "\"" + (i % 7 ? "" : ",\"\"");
     for (const char* damage : {"\"", "x", "\r\n"}) {
       for (std::size_t at = 0; at <= values.size(); ++at) {
-        // The line after it holds no separator and no quote: a value left
-        // open takes it in as text, as the rule does.
         const S lines = values.substr(0, at) + damage + values.substr(at) + "\r\nend\r\n";
         SCOPED_TRACE(testing::PrintToString(S(damage)) + " at " + std::to_string(at) + " after " +
                      std::to_string(lead));
-        ASSERT_EQ(ReadFile(CopyPass(header + lines)), ByteByByte(header, lines));
+        const std::vector<LineTold> atOnce = Told(lines, false), byteByByte = Told(lines, true);
+        ASSERT_EQ(atOnce.size(), byteByByte.size());
+        for (std::size_t line = 0; line < atOnce.size(); ++line)
+          ASSERT_TRUE(atOnce[line] == byteByByte[line]) << "line " << line;
       }
     }
   }

@@ -155,8 +155,7 @@ const Row kRows[] = {
     {"ReSave_InsideAQuotedValue", Quotes::kWhereNeeded, "\"Ray, Inc\"", "\"Ray, \"Inc\"", {1},
      {{kCompany, "Ray, Inc\""}}, OutOfPlace(3), nullptr},
     {"ReSave_BeforeAClosingQuote", Quotes::kWhereNeeded, "\"Ray, Inc\"", "\"Ray, Inc\"\"", {1},
-     {}, OutOfPlace(3),
-     "the quote closes Bob's note at its opening quote: its next two lines become entries"},
+     {}, StrayQuote(3), nullptr},
 
     // As Outlook writes it: every value quoted.
     {"Quoted_StartOfAValue_First", Quotes::kEvery, "\"Ann\"", "\"\"Ann\"", {0},
@@ -176,24 +175,28 @@ const Row kRows[] = {
     {"Quoted_InsideANotesInnerLine", Quotes::kEvery, "\r\nsecond line", "\r\nsec\"ond line", {},
      {}, OutOfPlace(3),
      "lines 3 to 4 are read as one contact and the note's last line becomes an entry"},
-    {"Quoted_BeforeAClosingQuote_First", Quotes::kEvery, "\"Ann\"", "\"Ann\"\"", {0}, {},
-     OutOfPlace(2), nullptr},
-    {"Quoted_BeforeAClosingQuote_Middle", Quotes::kEvery, "\"Cy\"", "\"Cy\"\"", {2}, {},
-     OutOfPlace(6), nullptr},
-    {"Quoted_BeforeAClosingQuote_Last", Quotes::kEvery, "\"Ed\"", "\"Ed\"\"", {4}, {},
-     OutOfPlace(8), nullptr},
+    {"Quoted_BeforeAClosingQuote_First", Quotes::kEvery, "\"Ann\"", "\"Ann\"\"", {0},
+     {{kFirst, "\"Ann\"\""}}, StrayQuote(2), nullptr},
+    {"Quoted_BeforeAClosingQuote_Middle", Quotes::kEvery, "\"Cy\"", "\"Cy\"\"", {2},
+     {{kFirst, "\"Cy\"\""}}, StrayQuote(6), nullptr},
+    {"Quoted_BeforeAClosingQuote_Last", Quotes::kEvery, "\"Ed\"", "\"Ed\"\"", {4},
+     {{kFirst, "\"Ed\"\""}}, StrayQuote(8), nullptr},
     // The line's last value: the quote doubles the closing one, and the value
     // goes on over the line break. Di's note is not posted.
     {"Quoted_BeforeTheClosingQuoteOfALine", Quotes::kEvery, "\"\"tea\"\"\"\r\n",
      "\"\"tea\"\"\"\"\r\n", {}, {}, OutOfPlace(7),
      "lines 7 to 8 are read as one contact: Ed is lost"},
 
-    // The header is one line: a name with a quote in it matches no column,
-    // and the contacts are read without that column.
-    {"ReSave_InsideAHeaderName", Quotes::kWhereNeeded, "Last Name,", "Last Na\"me,",
-     {0, 1, 2, 3, 4}, {{kLast, ""}}, "", nullptr},
-    {"Quoted_InsideAHeaderName", Quotes::kEvery, "\"Last Name\"", "\"Last \"Name\"",
-     {0, 1, 2, 3, 4}, {{kLast, ""}}, "", nullptr},
+    // The header is one line, and no column's name holds a quote: one typed
+    // into a name, or before or after one, costs nothing.
+    {"ReSave_InsideAHeaderName", Quotes::kWhereNeeded, "Last Name,", "Last Na\"me,", {}, {},
+     "", nullptr},
+    {"ReSave_StartOfAHeaderName", Quotes::kWhereNeeded, "Last Name,", "\"Last Name,", {}, {},
+     "", nullptr},
+    {"Quoted_InsideAHeaderName", Quotes::kEvery, "\"Last Name\"", "\"Last \"Name\"", {}, {},
+     "", nullptr},
+    {"Quoted_BeforeTheClosingQuoteOfAHeaderName", Quotes::kEvery, "\"Last Name\"",
+     "\"Last Name\"\"", {}, {}, "", nullptr},
 };
 
 class OneStrayQuote : public testing::TestWithParam<Row> {};

@@ -65,11 +65,16 @@ class LineAccount {
     spanning_ = valueJoinedText_ = false;
   }
 
+  // A line inside the open value read as a contact line, and was not read
+  // again: the value may hold contacts.
+  void InnerContactLine() { mayHoldContacts_ = true; }
+
   // The scratch file's line ends, with the line break just counted.
   void LineEnded(JoinedLines& joined) {
-    if (droppedBreak_ && !atTextEnd_) joined.Add(scratchLine_, line_ - 1, outOfPlace_);
+    if (droppedBreak_ && !atTextEnd_)
+      joined.Add(scratchLine_, line_ - 1, outOfPlace_, mayHoldContacts_);
     ++scratchLine_;
-    spanning_ = valueJoinedText_ = droppedBreak_ = outOfPlace_ = false;
+    spanning_ = valueJoinedText_ = droppedBreak_ = outOfPlace_ = mayHoldContacts_ = false;
   }
 
   // The text ends inside the line now being written, `valueOpen` when a
@@ -82,7 +87,7 @@ class LineAccount {
       if (valueOpen && valueJoinedText_)
         joined.Add(scratchLine_, 0, true);
       else
-        joined.Add(scratchLine_, line_, outOfPlace_);
+        joined.Add(scratchLine_, line_, outOfPlace_, mayHoldContacts_);
     }
     atTextEnd_ = true;
   }
@@ -96,6 +101,7 @@ class LineAccount {
   bool droppedBreak_ = false;     // the line now being written joins lines
   bool valueJoinedText_ = false;  // text other than blanks came after a line break the open value took in
   bool outOfPlace_ = false;       // a value that spanned line breaks closed out of place
+  bool mayHoldContacts_ = false;  // a line inside such a value read as a contact line
   bool atTextEnd_ = false;
   std::uint64_t line_ = 1;  // the export's line being read
   std::uint64_t scratchLine_ = 1;
@@ -146,6 +152,7 @@ class CopyState {
     LineAccount lines;
     platform::Utf8Check text;
     std::size_t held = 0, written = 0;
+    std::uint64_t strayQuotes = 0;  // told so far
   };
 
   // Copies bytes until a stray quote is found at a line break, and returns
@@ -158,6 +165,7 @@ class CopyState {
     if (begin == end) return;
     if (!atTextEnd_) text_.Take(begin, static_cast<std::size_t>(end - begin));
     lines_.Text(begin, end);
+    if (pastBound_) pastBoundSeparators_ += SeparatorsOfLine(begin, end, quotes_.Separator());
     if (inHeader_) {
       header_.Take(reinterpret_cast<const char*>(begin), static_cast<std::size_t>(end - begin));
       if (headerLine_.size() < kHeldMost) Append(headerLine_, begin, end);
@@ -184,23 +192,61 @@ class CopyState {
   // written.
   bool LineBreak(std::uint8_t b);
 
-  // The line just ended began inside a value that took in a line break,
-  // and that value closed on it, right after a separator: the quote that
-  // closed it opened a value of that line's own, and the one that opened
-  // it was stray.
-  bool ClosesAfterSeparator() const {
-    const char* p = held_.data() + lineStart_.held;
+  // How the value inside which the line just ended began closed on it: at
+  // the first quote from `lineStart_` that is no doubled quote, found at
+  // `at` from there.
+  enum class Close {
+    kNot,
+    kInPlace,         // a separator or the line's end follows the quote
+    kAfterSeparator,  // the quote comes right after a separator
+    kAtLineStart,     // the line's first byte, text after it
+    kTextAfter        // elsewhere, text after it
+  };
+  Close CloseOnLine(std::size_t& at) const {
+    const char* begin = held_.data() + lineStart_.held;
     const char* end = held_.data() + held_.size() - 1;
-    for (; p < end; ++p) {
+    const char separator = static_cast<char>(quotes_.Separator());
+    for (const char* p = begin; p < end; ++p) {
       if (*p != QuoteMachine::kQuote) continue;
       if (p + 1 < end && p[1] == QuoteMachine::kQuote) {
         ++p;  // a doubled quote
         continue;
       }
-      return p > held_.data() + lineStart_.held &&
-             static_cast<std::uint8_t>(p[-1]) == quotes_.Separator();
+      at = static_cast<std::size_t>(p - begin);
+      if (p > begin && p[-1] == separator) return Close::kAfterSeparator;
+      if (p + 1 == end || p[1] == separator) return Close::kInPlace;
+      if (p == begin && (p[-1] == static_cast<char>(kCR) || p[-1] == static_cast<char>(kLF)))
+        return Close::kAtLineStart;
+      return Close::kTextAfter;
     }
-    return false;
+    return Close::kNot;
+  }
+
+  // Where in [begin, end), the rest of a line inside a quoted value, the
+  // next quote stands that is no doubled quote and would close the value
+  // out of place, text after it; `end` when the next closes it in place,
+  // or right after a separator, or there is none.
+  static const std::uint8_t* NextQuoteWithTextAfter(const std::uint8_t* begin,
+                                                    const std::uint8_t* end,
+                                                    std::uint8_t separator) {
+    for (const std::uint8_t* p = begin; p < end; ++p) {
+      if (*p != QuoteMachine::kQuote) continue;
+      if (p + 1 < end && p[1] == QuoteMachine::kQuote) {
+        ++p;
+        continue;
+      }
+      if (p[-1] == separator || p + 1 == end || p[1] == separator) return end;
+      return p;
+    }
+    return end;
+  }
+
+  // The bytes [begin, end) of a held line, none of them CR or LF, read as
+  // a contact line.
+  bool ContactLine(std::size_t begin, std::size_t end) const {
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(held_.data());
+    return SeparatorsOfLine(bytes + begin, bytes + end, quotes_.Separator()) >=
+           contactSeparators_;
   }
 
   // What is held back is written; the value stays as it was read.
@@ -212,7 +258,7 @@ class CopyState {
     flushed_ = 0;
     holding_ = false;
     awaits_ = Awaits::kNothing;
-    strayQuote_ = kNoStrayQuote;
+    strayQuote_ = insideQuote_ = kNoStrayQuote;
   }
 
   // The line where the stray quote stands, and all after it, read again
@@ -220,7 +266,9 @@ class CopyState {
   // found among them starts it again from that one's line.
   void ReadAgain(std::string rest);
 
-  LineStart Now() const { return LineStart{quotes_, lines_, text_, held_.size(), written_.size()}; }
+  LineStart Now() const {
+    return LineStart{quotes_, lines_, text_, held_.size(), written_.size(), strayQuotes_};
+  }
 
   // The quote machine tells the accounts of each value it closes.
   struct ValueClosed {
@@ -263,6 +311,7 @@ class CopyState {
   HeaderSeparator header_;
   std::string headerLine_;
   std::size_t contactSeparators_ = 2;  // the fewest of a contact line
+  bool contactLinesKnown_ = false;    // a contact line has that many
   QuoteMachine quotes_;
   LineAccount lines_;
   JoinedLines joined_;
@@ -273,6 +322,7 @@ class CopyState {
   LineStart lineStart_, opening_;  // of the line being read, and of the open value's first
   bool holding_ = false;
   bool pastBound_ = false;  // the open value's bytes passed the bound
+  std::size_t pastBoundSeparators_ = 0;  // then, of the line being read
   bool innerLines_ = false;  // the open value has had a line inside it
   bool stray_ = false;      // the open value's opening quote is stray
   bool closedOutOfPlace_ = false;  // on the line being read, text followed a closing quote
@@ -280,6 +330,9 @@ class CopyState {
   // for the next line: from its own line break to the next line's end.
   enum class Awaits { kNothing, kOwnLineBreak, kNextLine } awaits_ = Awaits::kNothing;
   std::size_t strayQuote_ = kNoStrayQuote;  // found already, where it stands from `opening_`
+  // A quote inside the open value, where it stands from `lineStart_`, to be
+  // read as an ordinary character.
+  std::size_t insideQuote_ = kNoStrayQuote;
   static constexpr std::size_t kNoStrayQuote = static_cast<std::size_t>(-1);
   std::string held_;        // the export's bytes from `opening_`'s line...
   std::string written_;     // ...and what the pass made of them
@@ -293,29 +346,61 @@ bool CopyState::LineBreak(std::uint8_t b) {
   const bool sameLineEnd = lines_.Break(b);
   // The line began inside a value that took in a line break, and the value
   // closed on it, or closes at its end with a quote as its last byte.
-  // A value with inner lines of text (a note, a street) stays one value
-  // however it ends: only one that closes on the line after its own is told
-  // by its close.
-  if (holding_ && !sameLineEnd && !innerLines_ && lineStart_.lines.Spanning() &&
-      (!lines_.Spanning() || !quotes_.InQuotedValue()) && ClosesAfterSeparator()) {
-    stray_ = true;
-    return false;
+  if (holding_ && !sameLineEnd && lineStart_.lines.Spanning() &&
+      (!lines_.Spanning() || !quotes_.InQuotedValue())) {
+    // A value with inner lines of text (a note, a street) stays one value
+    // however it ends: only one that closes on the line after its own is
+    // told stray by its close, right after a separator or at the start of
+    // a contact line. Any other quote with text after it is one typed
+    // inside the value, and read as an ordinary character, where a contact
+    // line would show itself: the value then goes on, and a contact line
+    // inside it still tells a stray opening quote. Where none would (an
+    // export of one or two columns), the value closes out of place there,
+    // and its lines are told as read as one contact.
+    std::size_t at = 0;
+    switch (CloseOnLine(at)) {
+      case Close::kAfterSeparator:
+        stray_ = !innerLines_;
+        break;
+      case Close::kAtLineStart:
+        if (!innerLines_ && ContactLine(lineStart_.held, held_.size() - 1)) {
+          stray_ = true;
+          break;
+        }
+        [[fallthrough]];
+      case Close::kTextAfter:
+        if (contactLinesKnown_) {
+          insideQuote_ = at;
+          stray_ = true;
+        }
+        break;
+      case Close::kNot:
+      case Close::kInPlace:
+        break;
+    }
+    if (stray_) return false;
   }
   if (!inHeader_ && quotes_.InQuotedValue()) {
     const bool innerLine = lines_.Spanning();
+    if (pastBound_ && !sameLineEnd) {
+      // Past the bound the value is not read again, but a line inside it
+      // that reads as a contact line is still told.
+      if (innerLine && pastBoundSeparators_ >= contactSeparators_) lines_.InnerContactLine();
+      pastBoundSeparators_ = 0;
+    }
     lines_.BreakDropped();
     if (holding_ && !sameLineEnd) {
       if (!innerLine) {
         opening_ = lineStart_;
         innerLines_ = false;
       } else {
-        const std::uint8_t* line =
-            reinterpret_cast<const std::uint8_t*>(held_.data()) + lineStart_.held;
-        const std::size_t separators =
-            SeparatorsOfLine(line, reinterpret_cast<const std::uint8_t*>(held_.data()) +
-                                       held_.size() - 1,
-                             static_cast<std::uint8_t>(header_.Separator()));
-        stray_ = separators >= contactSeparators_;
+        // The whole line, though it is read from a quote on it read as an
+        // ordinary character.
+        std::size_t line = lineStart_.held;
+        while (line > 0 && held_[line - 1] != static_cast<char>(kCR) &&
+               held_[line - 1] != static_cast<char>(kLF))
+          --line;
+        stray_ = ContactLine(line, held_.size() - 1);
         innerLines_ = true;
       }
     }
@@ -331,9 +416,11 @@ bool CopyState::LineBreak(std::uint8_t b) {
     const char separator = header_.Separator();
     quotes_ = QuoteMachine(static_cast<std::uint8_t>(separator));
     // The separators between the header's names, as the import loop reads
-    // them, quotes typed out of place or not.
-    const std::size_t header = HeaderNames(headerLine_, separator).size() - 1;
+    // them, quotes typed out of place or not (a blank header has none).
+    const std::size_t names = HeaderNames(headerLine_, separator).size();
+    const std::size_t header = names > 0 ? names - 1 : 0;
     contactSeparators_ = std::max<std::size_t>(2, (header + 1) / 2);
+    contactLinesKnown_ = header >= contactSeparators_;
     std::string().swap(headerLine_);
   } else {
     quotes_.EndLine(Closed());
@@ -410,6 +497,7 @@ std::size_t CopyState::Feed(const std::uint8_t* data, std::size_t size) {
       } else if (held_.size() > kHeldMost && !stray_) {
         Commit();
         pastBound_ = true;
+        pastBoundSeparators_ = 0;
       }
       if (stray_) return stop + 1;
     }
@@ -454,63 +542,89 @@ bool CopyState::NextLineIsContact() const {
 void CopyState::ReadAgain(std::string rest) {
   while (stray_) {
     stray_ = false;
-    std::string again = held_.substr(opening_.held);
+    // A quote inside the open value is read again from its own line; a
+    // stray opening quote from the line where the value opened.
+    const bool inside = insideQuote_ != kNoStrayQuote;
+    const LineStart from = inside ? lineStart_ : opening_;
+    std::string again = held_.substr(from.held);
     const std::uint8_t* line = reinterpret_cast<const std::uint8_t*>(again.data());
     const std::size_t lineEnd = platform::FindEither(line, again.size(), kCR, kLF);
-    const std::size_t quote = strayQuote_ != kNoStrayQuote
-                                  ? strayQuote_
-                                  : opening_.quotes.OpeningQuote(line, line + lineEnd);
-    strayQuote_ = kNoStrayQuote;
+    const std::size_t quote = inside                        ? insideQuote_
+                              : strayQuote_ != kNoStrayQuote ? strayQuote_
+                                                             : from.quotes.OpeningQuote(line, line + lineEnd);
+    strayQuote_ = insideQuote_ = kNoStrayQuote;
     awaits_ = Awaits::kNothing;
     closedOutOfPlace_ = false;
     if (quote >= lineEnd) break;  // cannot be: the value opened on that line
     again += rest;
     const std::uint8_t* bytes = reinterpret_cast<const std::uint8_t*>(again.data());
-    quotes_ = opening_.quotes;
-    lines_ = opening_.lines;
-    text_ = opening_.text;
-    held_.resize(opening_.held);
-    written_.resize(opening_.written);
-    lineStart_ = opening_;
+    quotes_ = from.quotes;
+    lines_ = from.lines;
+    text_ = from.text;
+    held_.resize(from.held);
+    written_.resize(from.written);
+    lineStart_ = from;
+    // What was told after that point is told again as it is read again.
+    strayQuotes_ = from.strayQuotes;
+    if (strayLines_.size() > strayQuotes_) strayLines_.resize(strayQuotes_);
     if (strayLines_.size() < CopyPassResult::kStrayQuoteLinesKept)
       strayLines_.push_back(lines_.Line());
     ++strayQuotes_;
-    // Written as a quoted value that holds it, so that the import loop too
-    // reads it as an ordinary character: """Ann" for "Ann. Where its
-    // line's bytes were written already (the held bytes begin on its
-    // line), they are taken back, unless they have left the buffer: then
-    // the quote is written as it stands, and the import loop reads its line
-    // as one with quotes out of place.
-    const std::size_t written = opening_.written + quote;
-    bool quoted = true;
-    if (written < flushed_) {
-      quoted = to_->Unwrite(flushed_ - written);
-      if (quoted) flushed_ = written;
-    }
-    // The bytes before the quote hold no line break: no stray quote is
-    // found among them.
-    Feed(bytes, quote);
-    std::size_t valueEnd = quote + 1;
-    while (valueEnd < lineEnd && bytes[valueEnd] != quotes_.Separator()) ++valueEnd;
-    held_.append(again, quote, valueEnd - quote);
-    Pass(bytes + quote, bytes + quote + 1);
-    quotes_.QuoteAsText();
-    Pass(bytes + quote + 1, bytes + valueEnd);
-    if (quoted) {
-      std::string value = "\"";
-      for (std::size_t i = quote; i < valueEnd; ++i) {
-        if (bytes[i] == QuoteMachine::kQuote) value += '"';
-        value += static_cast<char>(bytes[i]);
+    std::size_t used = 0;
+    if (inside) {
+      // Written doubled, so that the import loop too reads it as an
+      // ordinary character inside the value; so is every later quote of
+      // the line that would close the value with text after it. The line's
+      // bytes are all held back: it began inside the value.
+      for (std::size_t at = quote; at < lineEnd;) {
+        Feed(bytes + used, at - used);
+        held_.push_back(static_cast<char>(QuoteMachine::kQuote));
+        Pass(bytes + at, bytes + at + 1);
+        quotes_.QuoteInValue();
+        Write(reinterpret_cast<const std::uint8_t*>("\"\""), 2);
+        used = at + 1;
+        at = static_cast<std::size_t>(
+            NextQuoteWithTextAfter(bytes + used, bytes + lineEnd, quotes_.Separator()) - bytes);
       }
-      value += '"';
-      Write(reinterpret_cast<const std::uint8_t*>(value.data()), value.size());
     } else {
-      Write(bytes + quote, valueEnd - quote);
+      // Written as a quoted value that holds it, so that the import loop
+      // too reads it as an ordinary character: """Ann" for "Ann. Where its
+      // line's bytes were written already (the held bytes begin on its
+      // line), they are taken back, unless they have left the buffer: then
+      // the quote is written as it stands, and the import loop reads its
+      // line as one with quotes out of place.
+      const std::size_t written = from.written + quote;
+      bool quoted = true;
+      if (written < flushed_) {
+        quoted = to_->Unwrite(flushed_ - written);
+        if (quoted) flushed_ = written;
+      }
+      // The bytes before the quote hold no line break: no stray quote is
+      // found among them.
+      Feed(bytes, quote);
+      std::size_t valueEnd = quote + 1;
+      while (valueEnd < lineEnd && bytes[valueEnd] != quotes_.Separator()) ++valueEnd;
+      held_.append(again, quote, valueEnd - quote);
+      Pass(bytes + quote, bytes + quote + 1);
+      quotes_.QuoteAsText();
+      Pass(bytes + quote + 1, bytes + valueEnd);
+      if (quoted) {
+        std::string value = "\"";
+        for (std::size_t i = quote; i < valueEnd; ++i) {
+          if (bytes[i] == QuoteMachine::kQuote) value += '"';
+          value += static_cast<char>(bytes[i]);
+        }
+        value += '"';
+        Write(reinterpret_cast<const std::uint8_t*>(value.data()), value.size());
+      } else {
+        Write(bytes + quote, valueEnd - quote);
+      }
+      used = valueEnd;
     }
-    // A quote after this value on the same line opens a value of its own:
-    // its line, if read again, is read from here.
+    // A quote after this on the same line, if its line is read again, is
+    // read from here.
     lineStart_ = Now();
-    const std::size_t used = valueEnd + Feed(bytes + valueEnd, again.size() - valueEnd);
+    used += Feed(bytes + used, again.size() - used);
     rest = again.substr(used);
   }
   if (!rest.empty()) Copy(reinterpret_cast<const std::uint8_t*>(rest.data()), rest.size());

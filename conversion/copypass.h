@@ -38,11 +38,17 @@ struct CopyPassResult {
 // But a quoted value whose inner lines (those that begin and end inside it)
 // read as contact lines was opened by a stray quote: such a line, read on
 // its own, holds at least two separators and at least half as many as the
-// header. That quote is then read as an ordinary character, and the lines
-// after it again by the same rule. A value whose inner lines are text (a
-// note, a street) stays one value however it ends. Only the bytes of such a
-// value are held back, up to a bound past which it stays one value; the
-// export is still read once, forward.
+// header. So was one that closes on the line after its own right after a
+// separator, or at the start of a contact line with text after its quote.
+// That quote is then read as an ordinary character, and the lines after it
+// again by the same rule. A value whose inner lines are text (a note, a
+// street) stays one value however it ends. Any other quote on a later line
+// of the value with text after it was typed inside it, and is read as an
+// ordinary character of the value, where the header has at least two
+// separators (so that a contact line inside the value would still show).
+// Only the bytes of such a value are held back, up to a bound past which
+// it stays one value (its joined line then records whether a line inside
+// it read as a contact line); the export is still read once, forward.
 //
 // So too a quoted value that opens and closes on one line, right after a
 // separator (`"Ann,Lee,"Met in Rome`): that closing quote opened a value of

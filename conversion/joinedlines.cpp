@@ -1,13 +1,14 @@
 #include "conversion/joinedlines.h"
 
-void JoinedLines::Add(std::uint64_t scratchLine, std::uint64_t lastLine, bool outOfPlace) {
+void JoinedLines::Add(std::uint64_t scratchLine, std::uint64_t lastLine, bool outOfPlace,
+                      bool mayHoldContacts) {
   // The scratch lines after the joined line before are the export's lines
   // after its last one, one for one, up to this one's first.
   const std::uint64_t firstLine = lastLine_ + (scratchLine - scratchLine_);
   // A joined line spans one line break or more: a span of 0 marks the end.
   const std::uint64_t span = lastLine ? lastLine - firstLine : 0;
   Put(scratchLine - scratchLine_);
-  Put(span << 1 | (outOfPlace ? 1 : 0));
+  Put(span << 2 | (mayHoldContacts ? 2 : 0) | (outOfPlace ? 1 : 0));
   scratchLine_ = scratchLine;
   lastLine_ = lastLine;
   ++count_;
@@ -31,11 +32,12 @@ std::uint64_t JoinedLines::Get(std::size_t& at) const {
 bool JoinedLines::Reader::Next(JoinedLine& line) {
   if (at_ == lines_->bytes_.size()) return false;
   const std::uint64_t step = lines_->Get(at_);
-  const std::uint64_t spanAndPlace = lines_->Get(at_);
+  const std::uint64_t spanAndHow = lines_->Get(at_);
   line.scratchLine = scratchLine_ + step;
   line.firstLine = lastLine_ + step;
-  line.lastLine = spanAndPlace >> 1 ? line.firstLine + (spanAndPlace >> 1) : 0;
-  line.outOfPlace = spanAndPlace & 1;
+  line.lastLine = spanAndHow >> 2 ? line.firstLine + (spanAndHow >> 2) : 0;
+  line.outOfPlace = spanAndHow & 1;
+  line.mayHoldContacts = spanAndHow & 2;
   scratchLine_ = line.scratchLine;
   lastLine_ = line.lastLine;
   return true;

@@ -13,11 +13,16 @@
 // though they may have held several, and the run says so. Line numbers
 // count from 1, as a text editor counts them (CR LF, CR and LF each end
 // one); `lastLine` is 0 when the value runs to the end of the export.
+// `mayHoldContacts` when the value closed cleanly but a line inside it read
+// as a contact line where the pass could no longer read it again (past the
+// bytes it holds back): the file may mean it, and the run says they may
+// have been read as one contact.
 struct JoinedLine {
   std::uint64_t scratchLine;
   std::uint64_t firstLine;
   std::uint64_t lastLine;
   bool outOfPlace;
+  bool mayHoldContacts = false;
 };
 
 // Every joined line, in order. Each is kept as its step from the joined
@@ -31,7 +36,8 @@ class JoinedLines {
   // The joined line `scratchLine`, after every one added so far, ends with
   // the export's line `lastLine` (0: it runs to the end of the export, and
   // is the last).
-  void Add(std::uint64_t scratchLine, std::uint64_t lastLine, bool outOfPlace);
+  void Add(std::uint64_t scratchLine, std::uint64_t lastLine, bool outOfPlace,
+           bool mayHoldContacts = false);
 
   std::uint64_t Count() const { return count_; }
   bool Empty() const { return count_ == 0; }

@@ -12,6 +12,8 @@ const char kReadAsOne[] = " were read as one contact.";
 const char kToTheEnd[] = " on, its lines were read as one contact.";
 const char kUnmatchedQuotes[] = "The export has unmatched double quotes: ";
 const char kEachReadAsOne[] = " were each read as one contact.";
+const char kMayBeOne[] = " may have been read as one contact.";
+const char kMayEachBeOne[] = " may each have been read as one contact.";
 const char kOutOfPlace[] = " had quotes out of place; ";
 const char kExchangeOnly[] =
     " held only an Exchange address, which no mail client can send to: ";
@@ -75,18 +77,24 @@ std::string RunLosses::Report() const {
     Add(report, LinesNamed(copy_.strayQuoteLines, copy_.strayQuotes) +
                     (copy_.strayQuotes == 1 ? kOneStrayQuote : kStrayQuotes));
   }
-  // Lines read as one contact.
-  std::vector<std::string> spans;
-  std::uint64_t spanCount = 0;
+  // Lines read as one contact, and lines that may have been: a value that
+  // closed cleanly, with a line inside it that read as a contact line.
+  std::vector<std::string> spans, maybe;
+  std::uint64_t spanCount = 0, maybeCount = 0;
   JoinedLine first{0, 0, 0, false};
   JoinedLines::Reader reader(joinedLines_);
   for (JoinedLine joined; reader.Next(joined);) {
-    if (!joined.outOfPlace) continue;
-    if (spanCount == 0) first = joined;
-    if (spans.size() < kNamed)
-      spans.push_back("lines " + Number(joined.firstLine) + " to " +
-                      (joined.lastLine ? Number(joined.lastLine) : std::string("the end")));
-    ++spanCount;
+    const std::string span =
+        Number(joined.firstLine) + " to " +
+        (joined.lastLine ? Number(joined.lastLine) : std::string("the end"));
+    if (joined.outOfPlace) {
+      if (spanCount == 0) first = joined;
+      if (spans.size() < kNamed) spans.push_back("lines " + span);
+      ++spanCount;
+    } else if (joined.mayHoldContacts) {
+      if (maybe.size() < kNamed) maybe.push_back(span);
+      ++maybeCount;
+    }
   }
   if (spanCount == 1 && first.lastLine == 0)
     Add(report, kUnmatchedQuote + ("from line " + Number(first.firstLine)) + kToTheEnd);
@@ -94,6 +102,9 @@ std::string RunLosses::Report() const {
     Add(report, kUnmatchedQuote + spans[0] + kReadAsOne);
   else if (spanCount > 1)
     Add(report, kUnmatchedQuotes + Listed(spans, spanCount) + kEachReadAsOne);
+  if (maybeCount > 0)
+    Add(report, "Lines " + Listed(maybe, maybeCount) +
+                    (maybeCount == 1 ? kMayBeOne : kMayEachBeOne));
   if (damagedCount_ > 0) {
     Add(report, LinesNamed(damagedLines_, damagedCount_) + kOutOfPlace +
                     (damagedCount_ == 1 ? "its values were read as a spreadsheet reads them."

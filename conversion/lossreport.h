@@ -1,8 +1,9 @@
 // What a run did not read or post as the export held it, said once, in one
 // box, at the run's end: stray quotes read as ordinary characters, contacts
-// read as one where a quote was out of place, lines whose quotes were out of
-// place, contacts with only an Exchange address, entries the mail client
-// left without all their fields, and a run that posted nothing.
+// read as one where a quote was out of place, lines that may have been read
+// as one contact, lines whose quotes were out of place, contacts with only
+// an Exchange address, entries the mail client left without all their
+// fields, and a run that posted nothing.
 #pragma once
 #include <cstdint>
 #include <string>

@@ -50,6 +50,10 @@ class QuoteMachine {
   // value is bare.
   void QuoteAsText() { at_ = At::kBare; }
 
+  // A quote inside a quoted value, just taken, read as an ordinary
+  // character: the value stays open.
+  void QuoteInValue() { at_ = At::kQuoted; }
+
   // A line break that ends the line: a quote just before it closed its
   // value, in place.
   template <typename Closed>

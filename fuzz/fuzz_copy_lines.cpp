@@ -111,6 +111,7 @@ struct Reading {
   std::string out;
   std::vector<std::vector<std::string>> records;
   std::size_t stray = std::string::npos;  // where in the export
+  bool inside = false;                    // a quote inside a value, not an opening one
   bool strayLineCrossesABlock = false;    // its line's written bytes cross a buffer's end
 };
 
@@ -135,8 +136,14 @@ struct Reading {
 // first value of it to close right after a separator: with text after the
 // closing quote, or at the line's end when the next line is neither blank
 // nor holds as many separators as a contact line.
+//
+// A quote at `insides`, inside a quoted value, is an ordinary character of
+// it, written doubled. Such a quote is found where a value that took in a
+// line break closes on a later line with text after its quote, not right
+// after a separator, and not at the start of a contact line, where the
+// header has two separators or more.
 Reading ReadByRule(const std::string& exportBytes, const std::set<std::size_t>& strays,
-                   char& separator) {
+                   const std::set<std::size_t>& insides, char& separator) {
   Reading r;
   std::string& out = r.out;
   std::size_t i = 0;
@@ -160,8 +167,9 @@ Reading ReadByRule(const std::string& exportBytes, const std::set<std::size_t>& 
     }
   }
   separator = comma ? ',' : tab ? '\t' : semicolon ? ';' : ',';
-  const std::size_t fewest =
-      std::max<std::size_t>(2, (HeaderSeparators(header, separator) + 1) / 2);
+  const std::size_t headerSeparators = HeaderSeparators(header, separator);
+  const std::size_t fewest = std::max<std::size_t>(2, (headerSeparators + 1) / 2);
+  const bool contactLinesKnown = headerSeparators >= fewest;
   const std::size_t kBlock = platform::ByteFile::kBufferSize;
   enum { kStart, kQuoted, kQuoteSeen, kBare } at = kStart;
   std::vector<std::string> record;
@@ -174,6 +182,7 @@ Reading ReadByRule(const std::string& exportBytes, const std::set<std::size_t>& 
   bool lineBeganSpanning = false;
   bool innerLines = false;       // the spanning value has had a line inside it
   std::size_t lineBegins = i;    // in the export
+  std::size_t scanFrom = i;      // on the line, after the last quote read as ordinary inside a value
   std::size_t lineOut = out.size();
   std::size_t openedLineOut = 0;  // where the opened value's line begins, written
   // The first value of the line that opened on it and closed right after a
@@ -209,15 +218,28 @@ Reading ReadByRule(const std::string& exportBytes, const std::set<std::size_t>& 
     if (lineBreak) {
       const bool sameLineEnd = c == '\n' && i > 0 && exportBytes[i - 1] == '\r';
       const std::string line = exportBytes.substr(lineBegins, i - lineBegins);
-      if (!textEnded && !sameLineEnd && lineBeganSpanning && !innerLines &&
-          (!spanning || at == kQuoteSeen)) {
-        // The value the line began in closed on it: right after a separator?
-        std::size_t q = 0;
+      if (!textEnded && !sameLineEnd && lineBeganSpanning && (!spanning || at == kQuoteSeen)) {
+        // The value the line began in closed on it: how?
+        std::size_t q = scanFrom - lineBegins;
         while (q < line.size() && !(line[q] == '"' && (q + 1 == line.size() || line[q + 1] != '"')))
           q += line[q] == '"' ? 2 : 1;
-        if (q < line.size() && q > 0 && line[q - 1] == separator) {
-          stray(spanOpened, openedLineOut);
-          return r;
+        if (q < line.size()) {
+          if (q > 0 && line[q - 1] == separator) {
+            if (!innerLines) {
+              stray(spanOpened, openedLineOut);
+              return r;
+            }
+          } else if (q + 1 < line.size() && line[q + 1] != separator) {
+            if (q == 0 && !innerLines && SeparatorsOf(line, separator) >= fewest) {
+              stray(spanOpened, openedLineOut);
+              return r;
+            }
+            if (contactLinesKnown) {
+              r.stray = lineBegins + q;
+              r.inside = true;
+              return r;
+            }
+          }
         }
       }
       if (at == kQuoted) {
@@ -234,7 +256,7 @@ Reading ReadByRule(const std::string& exportBytes, const std::set<std::size_t>& 
           }
         }
         spanning = true;
-        lineBegins = i + 1;
+        lineBegins = scanFrom = i + 1;
         lineOut = out.size();
         lineBeganSpanning = true;
         continue;  // dropped
@@ -265,7 +287,7 @@ Reading ReadByRule(const std::string& exportBytes, const std::set<std::size_t>& 
       // An LF right after a CR ends the same line.
       if (c == '\r' && i + 1 < exportBytes.size() && exportBytes[i + 1] == '\n') out += exportBytes[++i];
       spanning = lineBeganSpanning = false;
-      lineBegins = i + 1;
+      lineBegins = scanFrom = i + 1;
       lineOut = out.size();
       continue;
     }
@@ -285,6 +307,7 @@ Reading ReadByRule(const std::string& exportBytes, const std::set<std::size_t>& 
           i = end - 1;
           at = kBare;
           lineHadStray = true;
+          lineBeganSpanning = false;  // the value it began in closed before
           continue;
         }
         if (c == '"') {
@@ -298,6 +321,12 @@ Reading ReadByRule(const std::string& exportBytes, const std::set<std::size_t>& 
         }
         break;
       case kQuoted:
+        if (c == '"' && insides.count(i)) {
+          value += c;
+          out += "\"\"";
+          scanFrom = i + 1;
+          continue;
+        }
         if (c == '"')
           at = kQuoteSeen;
         else
@@ -339,14 +368,21 @@ Reading ReadByRule(const std::string& exportBytes, const std::set<std::size_t>& 
 // quote as it stands.
 std::string PlainCopy(const std::string& exportBytes, std::vector<std::vector<std::string>>& records,
                       char& separator, bool& exact) {
-  std::set<std::size_t> strays;
+  std::set<std::size_t> strays, insides;
   exact = true;
   for (;;) {
-    Reading r = ReadByRule(exportBytes, strays, separator);
+    Reading r = ReadByRule(exportBytes, strays, insides, separator);
     if (r.stray == std::string::npos) {
       records = std::move(r.records);
       return r.out;
     }
+    if (r.inside) {
+      insides.insert(r.stray);
+      continue;
+    }
+    // The lines from a stray opening quote are read again from scratch.
+    insides.erase(insides.upper_bound(r.stray), insides.end());
+    strays.erase(strays.upper_bound(r.stray), strays.end());
     exact = exact && !r.strayLineCrossesABlock;
     strays.insert(r.stray);
   }

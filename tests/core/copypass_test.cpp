@@ -223,12 +223,13 @@ TEST(CopyPass, KeepsJoinedLinesInAFewBytesEach) {
   JoinedLines far;
   // Each begins where the one before ends, plus the scratch lines between.
   const std::uint64_t big = std::uint64_t{1} << 40;
-  const std::vector<JoinedLine> told = {{2, 2, 3, false},
-                                        {200, 201, 300, true},
-                                        {70000, 70100, 5000000, false},
-                                        {big, 5000000 + big - 70000, 2 * big, true},
-                                        {big + 1, 2 * big + 1, 0, true}};
-  for (const JoinedLine& line : told) far.Add(line.scratchLine, line.lastLine, line.outOfPlace);
+  const std::vector<JoinedLine> told = {{2, 2, 3, false, false},
+                                        {200, 201, 300, true, false},
+                                        {70000, 70100, 5000000, false, true},
+                                        {big, 5000000 + big - 70000, 2 * big, true, true},
+                                        {big + 1, 2 * big + 1, 0, true, false}};
+  for (const JoinedLine& line : told)
+    far.Add(line.scratchLine, line.lastLine, line.outOfPlace, line.mayHoldContacts);
   const std::vector<JoinedLine> read = AllJoined(far);
   ASSERT_EQ(read.size(), told.size());
   for (std::size_t i = 0; i < told.size(); ++i) {
@@ -237,6 +238,7 @@ TEST(CopyPass, KeepsJoinedLinesInAFewBytesEach) {
     EXPECT_EQ(read[i].firstLine, told[i].firstLine);
     EXPECT_EQ(read[i].lastLine, told[i].lastLine);
     EXPECT_EQ(read[i].outOfPlace, told[i].outOfPlace);
+    EXPECT_EQ(read[i].mayHoldContacts, told[i].mayHoldContacts);
   }
 }
 

@@ -127,10 +127,12 @@ TEST(DamagedExports, EndInTrueEntriesAndATrueReport) {
   }
   const std::vector<Case> cases = {
       {"well formed", whole, Wanted(twelve), ""},
+      // It stands inside the street, which took in a line break: an
+      // ordinary character there.
       {"a stray quote opens the continuation of the first street",
        Damaged(whole, "Main\r\nSuite 1\"", "Main\r\n\"Suite 1\""),
-       with({{0, {{kStreet, "1 MainSuite 1\""}}}}),
-       "The export has an unmatched double quote: lines 2 to 4 were read as one contact."},
+       with({{0, {{kStreet, "1 Main\"Suite 1"}}}}),
+       "Line 3 has a stray double quote; it was read as an ordinary character."},
       {"the last value of the last contact has a quote too many",
        Damaged(whole, "\"Cook12\"\r\n", "\"Cook1\"2\"\r\n"), with({{11, {{75, "Cook12\""}}}}), std::string("Line 35 had quotes out of place") + kSpreadsheet},
       {"a quote inside the last contact's company",
@@ -171,15 +173,34 @@ TEST(DamagedExports, ManyLossesNameTheFirstThreeAndCountTheRest) {
     c.erase(kStreet);
     c.erase(9);
   }
+  // A quote typed where the k-th (from 1) contact's note of four lines
+  // closes doubles its closing quote: the note, whose inner lines are text,
+  // stays one value, and closes out of place in the next value. Its lines
+  // are read as one contact, as a spreadsheet reads them: the company is
+  // the e-mail address.
+  auto notesClosed = [&](std::vector<int> ks) {
+    std::string bytes = "First Name,Notes,Company,E-mail Address\r\n";
+    std::vector<Entry> want;
+    for (int k = 1; k <= 12; ++k) {
+      const std::string n = std::to_string(k), email = "ann" + n + "@example.com";
+      const bool damaged = std::find(ks.begin(), ks.end(), k) != ks.end();
+      bytes += "\"Ann" + n + "\",\"Called on Monday\r\nCalled again\r\nSent the papers\r\n" +
+               (damaged ? "\"\"" : "\"") + ",\"Acme\",\"" + email + "\"\r\n";
+      want.push_back({" Ann" + n + " ", damaged ? "" : email,
+                      {{"First Name", "Ann" + n},
+                       {"Organization", damaged ? email : std::string("Acme")}}});
+    }
+    return std::make_pair(bytes, want);
+  };
   // A stray quote opens the continuation of the k-th (from 1) contact's
-  // first street: its three lines are read as one contact.
+  // first street: an ordinary character there.
   auto streetsOpened = [&](std::vector<int> ks) {
     std::string bytes = Export(twelve);
     std::vector<Values> want = twelve;
     for (int k : ks) {
       const std::string n = std::to_string(k);
       bytes = Damaged(bytes, "Main\r\nSuite " + n + "\"", "Main\r\n\"Suite " + n + "\"");
-      want[static_cast<std::size_t>(k - 1)][kStreet] = "1 MainSuite " + n + "\"";
+      want[static_cast<std::size_t>(k - 1)][kStreet] = "1 Main\"Suite " + n;
     }
     return std::make_pair(bytes, Wanted(want));
   };
@@ -199,15 +220,17 @@ TEST(DamagedExports, ManyLossesNameTheFirstThreeAndCountTheRest) {
     std::pair<std::string, std::vector<Entry>> exported;
     std::string report;
   } cases[] = {
-      {"two contacts read over their lines", streetsOpened({1, 4}),
-       "The export has unmatched double quotes: lines 2 to 4 and lines 11 to 13 were each read "
+      {"two contacts read over their lines", notesClosed({1, 4}),
+       "The export has unmatched double quotes: lines 2 to 5 and lines 14 to 17 were each read "
        "as one contact."},
-      {"three", streetsOpened({1, 4, 12}),
-       "The export has unmatched double quotes: lines 2 to 4, lines 11 to 13 and lines 35 to 37 "
+      {"three", notesClosed({1, 4, 12}),
+       "The export has unmatched double quotes: lines 2 to 5, lines 14 to 17 and lines 46 to 49 "
        "were each read as one contact."},
-      {"five", streetsOpened({1, 4, 7, 10, 12}),
-       "The export has unmatched double quotes: lines 2 to 4, lines 11 to 13, lines 20 to 22 and "
+      {"five", notesClosed({1, 4, 7, 10, 12}),
+       "The export has unmatched double quotes: lines 2 to 5, lines 14 to 17, lines 26 to 29 and "
        "2 more were each read as one contact."},
+      {"two stray quotes", streetsOpened({1, 4}),
+       "Lines 3 and 12 have a stray double quote; each was read as an ordinary character."},
       {"two lines with quotes out of place", namesClosed({2, 12}),
        "Lines 3 and 13 had quotes out of place; their values were read as a spreadsheet reads "
        "them."},
@@ -333,6 +356,43 @@ TEST(DamagedExports, TwoStrayQuotesThatCloseEachOther) {
             "Line 3 has a stray double quote; it was read as an ordinary character.");
 }
 
+// Past the bytes the copy pass holds back (1 MiB) a value is no longer
+// read again; a contact line inside it, where the value then closes
+// cleanly, is told as lines that may have been read as one contact. A
+// value whose lines are all text is told nothing, and one that closes out
+// of place is told as ever.
+TEST(DamagedExports, AValueTooLongToReadAgainThatMayHoldContacts) {
+  const int kTextLines = 110000;  // 1.4 MB
+  std::string note;
+  for (int i = 0; i < kTextLines; ++i) note += "line of text\n";
+  const std::string last = std::to_string(4 + kTextLines);
+  const struct {
+    const char* name;
+    std::string inside, close;
+    std::size_t entries;
+    std::string report;
+  } cases[] = {
+      {"a contact line inside", "Bob,x,Ray,bob@example.com\n", "\"", 2,
+       "Lines 2 to " + last + " may have been read as one contact."},
+      {"text lines only", "and more text\n", "\"", 2, ""},
+      {"a contact line inside, closed out of place", "Bob,x,Ray,bob@example.com\n", "\"x", 2,
+       "The export has an unmatched double quote: lines 2 to " + last +
+           " were read as one contact."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Reading got = Read("First Name,Notes,Company,E-mail Address\n"
+                             "Ann,\"first\n" +
+                             note + c.inside + "end" + c.close +
+                             ",Acme,ann@example.com\n"
+                             "Cy,,Co,cy@example.com\n");
+    ASSERT_EQ(got.entries.size(), c.entries);
+    EXPECT_EQ(got.entries[0].email, "ann@example.com");
+    EXPECT_EQ(got.entries[1].email, "cy@example.com");
+    EXPECT_EQ(got.report, c.report);
+  }
+}
+
 // A quote typed into the closing line of a note of several lines: the note,
 // whose inner lines are text, stays one value and its contact one entry;
 // its lines never become entries of their own.
@@ -348,6 +408,33 @@ TEST(DamagedExports, AQuoteTypedWhereANoteOfSeveralLinesCloses) {
   EXPECT_EQ(got.entries[1],
             (Entry{" Bob ", "bob@example.com", {{"First Name", "Bob"}, {"Organization", "Ray"}}}));
   EXPECT_EQ(got.report, "The export has an unmatched double quote: lines 2 to 5 were read as one contact.");
+}
+
+// A quote typed inside a note of several lines, with text after it: the
+// note stays one value, the quote an ordinary character in it, and none of
+// its lines becomes an entry. So too with two such quotes on one line, and
+// with one at the start of a line of text.
+TEST(DamagedExports, AQuoteTypedInsideANoteOfSeveralLines) {
+  const struct {
+    const char* name;
+    std::string inner;  // the note's second line
+  } cases[] = {
+      {"inside a line", "Li\"ne2"},
+      {"twice in a line", "Li\"ne2 \"and\" more"},
+      {"at the start of a line", "\"Line2"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Reading got = Read(
+        "First Name,Notes,Company,E-mail Address\r\n"
+        "Ann,\"Line1\r\n" + c.inner + "\r\nLine3, more\",Acme,ann@example.com\r\n"
+        "Bob,,Ray,bob@example.com\r\n");
+    const std::vector<Entry> want = {
+        {" Ann ", "ann@example.com", {{"First Name", "Ann"}, {"Organization", "Acme"}}},
+        {" Bob ", "bob@example.com", {{"First Name", "Bob"}, {"Organization", "Ray"}}}};
+    EXPECT_EQ(got.entries, want);
+    EXPECT_EQ(got.report, "Line 3 has a stray double quote; it was read as an ordinary character.");
+  }
 }
 
 // Spreadsheets' re-saves, hand edits and empty exports.

@@ -5,9 +5,6 @@
 // spreadsheet saves it again (quotes only where a value needs them). A
 // user who mistypes one quote loses at most the contact on that line, and
 // the box says so.
-//
-// A row that the reader does not meet yet is disabled (the suite DISABLED_Table),
-// with a note saying what it does instead.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -129,7 +126,6 @@ struct Row {
   // Where it is fixed how they differ: the values that change in each.
   Values changes;
   std::string report;
-  const char* disabled;  // what the reader does instead, or null
 };
 
 void PrintTo(const Row& row, std::ostream* os) { *os << row.name; }
@@ -137,66 +133,65 @@ void PrintTo(const Row& row, std::ostream* os) { *os << row.name; }
 const Row kRows[] = {
     // A spreadsheet's re-save: most values bare.
     {"ReSave_StartOfABareValue_First", Quotes::kWhereNeeded, "\r\nAnn,", "\r\n\"Ann,", {0},
-     {{kFirst, "\"Ann"}}, StrayQuote(2), nullptr},
+     {{kFirst, "\"Ann"}}, StrayQuote(2)},
     {"ReSave_StartOfABareValue_Middle", Quotes::kWhereNeeded, "\r\nCy,", "\r\n\"Cy,", {2},
-     {{kFirst, "\"Cy"}}, StrayQuote(6), nullptr},
+     {{kFirst, "\"Cy"}}, StrayQuote(6)},
     // Open to the export's end over its last line break alone: the line is
     // read as a spreadsheet reads it, everything after the quote one value.
     {"ReSave_StartOfABareValue_Last", Quotes::kWhereNeeded, "\r\nEd,", "\r\n\"Ed,", {4},
      {{kFirst, "Ed,Cole,Co,ed@example.com,555-0105,"}, {kLast, ""}, {kCompany, ""},
       {kEmail, ""}, {kPhone, ""}},
-     OutOfPlace(8), nullptr},
+     OutOfPlace(8)},
     {"ReSave_InsideABareValue_First", Quotes::kWhereNeeded, ",Acme,", ",Ac\"me,", {0},
-     {{kCompany, "Ac\"me"}}, "", nullptr},
+     {{kCompany, "Ac\"me"}}, ""},
     {"ReSave_InsideABareValue_Middle", Quotes::kWhereNeeded, ",Young & Sons,",
-     ",Young \"& Sons,", {2}, {{kCompany, "Young \"& Sons"}}, "", nullptr},
+     ",Young \"& Sons,", {2}, {{kCompany, "Young \"& Sons"}}, ""},
     {"ReSave_InsideABareValue_Last", Quotes::kWhereNeeded, ",555-0105,", ",555-\"0105,", {4},
-     {{kPhone, "555-\"0105"}}, "", nullptr},
+     {{kPhone, "555-\"0105"}}, ""},
     {"ReSave_InsideAQuotedValue", Quotes::kWhereNeeded, "\"Ray, Inc\"", "\"Ray, \"Inc\"", {1},
-     {{kCompany, "Ray, Inc\""}}, OutOfPlace(3), nullptr},
+     {{kCompany, "Ray, Inc\""}}, OutOfPlace(3)},
     {"ReSave_BeforeAClosingQuote", Quotes::kWhereNeeded, "\"Ray, Inc\"", "\"Ray, Inc\"\"", {1},
-     {}, StrayQuote(3), nullptr},
+     {}, StrayQuote(3)},
 
     // As Outlook writes it: every value quoted.
     {"Quoted_StartOfAValue_First", Quotes::kEvery, "\"Ann\"", "\"\"Ann\"", {0},
-     {{kFirst, "Ann\""}}, OutOfPlace(2), nullptr},
+     {{kFirst, "Ann\""}}, OutOfPlace(2)},
     {"Quoted_StartOfAValue_Middle", Quotes::kEvery, "\"Cy\"", "\"\"Cy\"", {2},
-     {{kFirst, "Cy\""}}, OutOfPlace(6), nullptr},
+     {{kFirst, "Cy\""}}, OutOfPlace(6)},
     {"Quoted_StartOfAValue_Last", Quotes::kEvery, "\"Ed\"", "\"\"Ed\"", {4},
-     {{kFirst, "Ed\""}}, OutOfPlace(8), nullptr},
+     {{kFirst, "Ed\""}}, OutOfPlace(8)},
     {"Quoted_InsideAValue_First", Quotes::kEvery, "\"Acme\"", "\"Ac\"me\"", {0},
-     {{kCompany, "Acme\""}}, OutOfPlace(2), nullptr},
+     {{kCompany, "Acme\""}}, OutOfPlace(2)},
     {"Quoted_InsideAValue_Middle", Quotes::kEvery, "\"Young & Sons\"", "\"Young \"& Sons\"",
-     {2}, {{kCompany, "Young & Sons\""}}, OutOfPlace(6), nullptr},
+     {2}, {{kCompany, "Young & Sons\""}}, OutOfPlace(6)},
     {"Quoted_InsideAValue_Last", Quotes::kEvery, "\"555-0105\"", "\"555-\"0105\"", {4},
-     {{kPhone, "555-0105\""}}, OutOfPlace(8), nullptr},
+     {{kPhone, "555-0105\""}}, OutOfPlace(8)},
     // On an inner line of a note: the note stays one damaged value (the
     // program posts no note).
     {"Quoted_InsideANotesInnerLine", Quotes::kEvery, "\r\nsecond line", "\r\nsec\"ond line", {},
-     {}, OutOfPlace(3),
-     "lines 3 to 4 are read as one contact and the note's last line becomes an entry"},
+     {}, StrayQuote(4)},
     {"Quoted_BeforeAClosingQuote_First", Quotes::kEvery, "\"Ann\"", "\"Ann\"\"", {0},
-     {{kFirst, "\"Ann\"\""}}, StrayQuote(2), nullptr},
+     {{kFirst, "\"Ann\"\""}}, StrayQuote(2)},
     {"Quoted_BeforeAClosingQuote_Middle", Quotes::kEvery, "\"Cy\"", "\"Cy\"\"", {2},
-     {{kFirst, "\"Cy\"\""}}, StrayQuote(6), nullptr},
+     {{kFirst, "\"Cy\"\""}}, StrayQuote(6)},
     {"Quoted_BeforeAClosingQuote_Last", Quotes::kEvery, "\"Ed\"", "\"Ed\"\"", {4},
-     {{kFirst, "\"Ed\"\""}}, StrayQuote(8), nullptr},
+     {{kFirst, "\"Ed\"\""}}, StrayQuote(8)},
     // The line's last value: the quote doubles the closing one, and the value
-    // goes on over the line break. Di's note is not posted.
+    // goes on over the line break, to close at the start of Ed's line, a
+    // contact line: its opening quote was stray. Di's note is not posted.
     {"Quoted_BeforeTheClosingQuoteOfALine", Quotes::kEvery, "\"\"tea\"\"\"\r\n",
-     "\"\"tea\"\"\"\"\r\n", {}, {}, OutOfPlace(7),
-     "lines 7 to 8 are read as one contact: Ed is lost"},
+     "\"\"tea\"\"\"\"\r\n", {}, {}, StrayQuote(7)},
 
     // The header is one line, and no column's name holds a quote: one typed
     // into a name, or before or after one, costs nothing.
     {"ReSave_InsideAHeaderName", Quotes::kWhereNeeded, "Last Name,", "Last Na\"me,", {}, {},
-     "", nullptr},
+     ""},
     {"ReSave_StartOfAHeaderName", Quotes::kWhereNeeded, "Last Name,", "\"Last Name,", {}, {},
-     "", nullptr},
+     ""},
     {"Quoted_InsideAHeaderName", Quotes::kEvery, "\"Last Name\"", "\"Last \"Name\"", {}, {},
-     "", nullptr},
+     ""},
     {"Quoted_BeforeTheClosingQuoteOfAHeaderName", Quotes::kEvery, "\"Last Name\"",
-     "\"Last Name\"\"", {}, {}, "", nullptr},
+     "\"Last Name\"\"", {}, {}, ""},
 };
 
 class OneStrayQuote : public testing::TestWithParam<Row> {};
@@ -235,17 +230,7 @@ TEST_P(OneStrayQuote, CostsAtMostItsOwnContactAndIsTold) {
 
 std::string RowName(const testing::TestParamInfo<Row>& info) { return info.param.name; }
 
-std::vector<Row> Rows(bool disabled) {
-  std::vector<Row> rows;
-  for (const Row& row : kRows)
-    if ((row.disabled != nullptr) == disabled) rows.push_back(row);
-  return rows;
-}
-
-INSTANTIATE_TEST_SUITE_P(Table, OneStrayQuote, testing::ValuesIn(Rows(false)), RowName);
-// Disabled as a suite of their own: ctest marks a test disabled only by the
-// prefix of its suite's or its own first name, and runs any other.
-INSTANTIATE_TEST_SUITE_P(DISABLED_Table, OneStrayQuote, testing::ValuesIn(Rows(true)), RowName);
+INSTANTIATE_TEST_SUITE_P(Table, OneStrayQuote, testing::ValuesIn(kRows), RowName);
 
 // The real exports as they are: their multi-line values (notes, streets)
 // hold text on their inner lines, so none is read again, and their lines

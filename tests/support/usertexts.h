@@ -55,6 +55,12 @@ inline std::string ReadAsOneFromLine(unsigned long long first) {
   return "The export has an unmatched double quote: from line " + std::to_string(first) +
          " on, its lines were read as one contact.";
 }
+// A value too long to read again, which closed cleanly with a contact line
+// inside it.
+inline std::string MayBeOne(unsigned long long first, unsigned long long last) {
+  return "Lines " + std::to_string(first) + " to " + std::to_string(last) +
+         " may have been read as one contact.";
+}
 inline std::string OutOfPlace(unsigned long long line) {
   return "Line " + std::to_string(line) +
          " had quotes out of place; its values were read as a spreadsheet reads them.";

@@ -539,6 +539,20 @@ INSTANTIATE_TEST_SUITE_P(
                     Contact("Di", "Lee")});
              },
              4, usertext::ExchangeOnly(4)},
+        // A street of 1.5 MB, past what the copy pass holds back to read
+        // again, with a contact line inside it: the street closes cleanly,
+        // so the file may mean it, and the box says what it may have cost.
+        Loss{"AContactLineInsideAValueTooLongToReadAgain", "",
+             [] {
+               std::string street = "1 Main";
+               for (int i = 0; i < 110000; ++i) street += "\r\nline of text";
+               street += "\r\nCy,Lee" + std::string(74, ',') + "\r\nend";
+               return ExportOf({Contact("Ann", "Lee"),
+                                OutlookLine({{kFirst, "Bob"}, {kLast, "Lee"},
+                                             {kEmail, "Bob@example.com"}, {kStreet, street}}),
+                                Contact("Di", "Lee")});
+             },
+             3, usertext::MayBeOne(3, 110005)},
         // The import loop stops at a Ctrl-Z: what comes after it is never read.
         Loss{"UnmatchedQuoteAfterACtrlZ", "",
              [] {

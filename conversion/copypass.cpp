@@ -241,6 +241,15 @@ class CopyState {
     return end;
   }
 
+  // The held line that begins at `line` follows one line break, and a
+  // quote before it.
+  bool AfterQuoteAndLineBreak(std::size_t line) const {
+    std::size_t at = line;
+    if (at > 0 && held_[at - 1] == static_cast<char>(kLF)) --at;
+    if (at > 0 && held_[at - 1] == static_cast<char>(kCR)) --at;
+    return at < line && at > 0 && held_[at - 1] == static_cast<char>(QuoteMachine::kQuote);
+  }
+
   // The bytes [begin, end) of a held line, none of them CR or LF, read as
   // a contact line.
   bool ContactLine(std::size_t begin, std::size_t end) const {
@@ -350,8 +359,9 @@ bool CopyState::LineBreak(std::uint8_t b) {
       (!lines_.Spanning() || !quotes_.InQuotedValue())) {
     // A value with inner lines of text (a note, a street) stays one value
     // however it ends: only one that closes on the line after its own is
-    // told stray by its close, right after a separator or at the start of
-    // a contact line. Any other quote with text after it is one typed
+    // told stray by its close, right after a separator, or at the start of
+    // a contact line when its own line ended in a quote (a closing quote
+    // doubled by one typed beside it). Any other quote with text after it is one typed
     // inside the value, and read as an ordinary character, where a contact
     // line would show itself: the value then goes on, and a contact line
     // inside it still tells a stray opening quote. Where none would (an
@@ -363,7 +373,8 @@ bool CopyState::LineBreak(std::uint8_t b) {
         stray_ = !innerLines_;
         break;
       case Close::kAtLineStart:
-        if (!innerLines_ && ContactLine(lineStart_.held, held_.size() - 1)) {
+        if (!innerLines_ && AfterQuoteAndLineBreak(lineStart_.held) &&
+            ContactLine(lineStart_.held, held_.size() - 1)) {
           stray_ = true;
           break;
         }

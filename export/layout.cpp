@@ -194,19 +194,29 @@ ExportLayout ExportLayout::OfHeader(const std::string& header, bool dirServer) {
 
 void ExportLayout::LookAt(const std::string& contactLine) {
   if (!awaitsContactLines_) return;
-  // Only columns below the lowest type column seen so far can lower it.
+  // Only columns below the lowest type column seen so far in sound lines
+  // can lower it.
   const std::size_t most = typeColumn_ ? typeColumn_ : static_cast<std::size_t>(-1);
-  linevalues::ReadValues(contactLine, separator_, most,
-                         [&](std::size_t column, const linevalues::Value& value) {
-                           if (column >= static_cast<std::size_t>(kLaterOutlookOrderedColumns) &&
-                               (typeColumn_ == 0 || column < typeColumn_) && IsAddressType(value))
-                             typeColumn_ = column;
-                         });
+  std::size_t lowest = 0;
+  bool damaged = false;
+  linevalues::ReadValues(
+      contactLine, separator_, most,
+      [&](std::size_t column, const linevalues::Value& value) {
+        if (column >= static_cast<std::size_t>(kLaterOutlookOrderedColumns) &&
+            (lowest == 0 || column < lowest) && IsAddressType(value))
+          lowest = column;
+      },
+      &damaged);
+  // A line with quotes out of place may have its values moved from their
+  // columns: it counts only where no sound line holds a type.
+  std::size_t& seen = damaged ? damagedTypeColumn_ : typeColumn_;
+  if (lowest != 0 && (seen == 0 || lowest < seen)) seen = lowest;
 }
 
 void ExportLayout::Settle() {
   if (!awaitsContactLines_) return;
   awaitsContactLines_ = false;
+  if (typeColumn_ == 0) typeColumn_ = damagedTypeColumn_;
   if (typeColumn_ == 0 || Taken(static_cast<int>(typeColumn_) - 1)) return;
   MapColumn(slots::kEmail, static_cast<int>(typeColumn_) - 1);
   MapEmailBlock();

@@ -64,8 +64,9 @@ class ExportLayout {
   // A later Outlook's export whose header does not name the address column:
   // the address stands just before the column of its type, "SMTP" or "EX"
   // in every language, which is the lowest column from the 48th on that
-  // holds one of them in some contact line. Every contact line is looked
-  // at, then the layout is settled.
+  // holds one of them in some contact line (one with quotes out of place,
+  // whose values may have moved, only where no other holds one). Every
+  // contact line is looked at, then the layout is settled.
   bool AwaitsContactLines() const { return awaitsContactLines_; }
   void LookAt(const std::string& contactLine);
   // Takes the address from the column before the type column found, and
@@ -98,6 +99,7 @@ class ExportLayout {
   bool recognised_ = true;
   bool awaitsContactLines_ = false;
   std::size_t typeColumn_ = 0;  // the lowest type column seen so far, or 0
+  std::size_t damagedTypeColumn_ = 0;  // the same, of lines with quotes out of place
   std::array<int, kSlotCount> columnOf_{};
   std::vector<int> slotOf_;
   std::array<int, kEmailBlockColumns.size()> namedBlock_{};

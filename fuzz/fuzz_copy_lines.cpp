@@ -31,6 +31,7 @@
 #include "platform/bytefile.h"
 #include "platform/ioresult.h"
 #include "platform/textfile.h"
+#include "platform/utf8check.h"
 
 namespace {
 
@@ -93,9 +94,10 @@ std::size_t SeparatorsOf(const std::string& line, char separator) {
   return count;
 }
 
-// The separators between the header's names: a header with quotes out of
-// place is parted at every separator.
-std::size_t HeaderSeparators(const std::string& header, char separator) {
+// The separators between the header's names, read after its UTF-8 mark: a
+// header with quotes out of place is parted at every separator.
+std::size_t HeaderSeparators(std::string header, char separator) {
+  if (platform::BeginsWithUtf8Mark(header)) header.erase(0, platform::kUtf8MarkSize);
   bool damaged = false;
   linevalues::ReadValues(header, separator, [](std::size_t, const linevalues::Value&) {},
                          &damaged);
@@ -129,8 +131,9 @@ struct Reading {
 // Before the first byte 26, a quoted value that took in a line break was
 // opened by a stray quote when a line that began and ended inside it holds,
 // read on its own, at least two separators and at least half the header's,
-// or when it closes right after a separator on the line after its own
-// (one with lines of text inside it stays one value): the reading
+// or when it closes on the line after its own right after a separator, or
+// at the start of a contact line after a line that ended in a quote (one
+// with lines of text inside it stays one value): the reading
 // stops there and names that quote. So too on a line that took in no line
 // break and had no stray quote read yet, for the quote that opened the
 // first value of it to close right after a separator: with text after the
@@ -140,8 +143,8 @@ struct Reading {
 // A quote at `insides`, inside a quoted value, is an ordinary character of
 // it, written doubled. Such a quote is found where a value that took in a
 // line break closes on a later line with text after its quote, not right
-// after a separator, and not at the start of a contact line, where the
-// header has two separators or more.
+// after a separator, and not at the start of a contact line after a line
+// that ended in a quote, where the header has two separators or more.
 Reading ReadByRule(const std::string& exportBytes, const std::set<std::size_t>& strays,
                    const std::set<std::size_t>& insides, char& separator) {
   Reading r;
@@ -230,7 +233,11 @@ Reading ReadByRule(const std::string& exportBytes, const std::set<std::size_t>& 
               return r;
             }
           } else if (q + 1 < line.size() && line[q + 1] != separator) {
-            if (q == 0 && !innerLines && SeparatorsOf(line, separator) >= fewest) {
+            std::size_t before = lineBegins;
+            if (before > 0 && exportBytes[before - 1] == '\n') --before;
+            if (before > 0 && exportBytes[before - 1] == '\r') --before;
+            const bool afterQuote = before > 0 && exportBytes[before - 1] == '"';
+            if (q == 0 && !innerLines && afterQuote && SeparatorsOf(line, separator) >= fewest) {
               stray(spanOpened, openedLineOut);
               return r;
             }

@@ -292,7 +292,8 @@ TEST_F(Conversion, DamagedExportsPostWhatTheyHoldAndSaySoOnce) {
   std::vector<std::string> lines;
   for (int k = 1; k <= 4; ++k) lines.push_back(contact(k, "1 Main\r\nSuite " + std::to_string(k)));
   std::string withBreaks = Export(lines);
-  // A stray quote opens the continuation of the first contact's street.
+  // A stray quote opens the continuation of the first contact's street: an
+  // ordinary character inside it.
   const std::string suite = "\r\nSuite 1\"", acme = "\"Acme\"";
   std::string strayQuote = withBreaks;
   strayQuote.replace(strayQuote.find(suite), suite.size(), "\r\n\"Suite 1\"");
@@ -316,8 +317,8 @@ TEST_F(Conversion, DamagedExportsPostWhatTheyHoldAndSaySoOnce) {
     std::string firstStreet, lastCompany;
   } cases[] = {
       {"well formed", withBreaks, 4, "", "1 MainSuite 1", "Acme"},
-      {"a stray quote in a value that spans lines", strayQuote, 4, usertext::ReadAsOne(2, 3),
-       "1 MainSuite 1\"", "Acme"},
+      {"a stray quote in a value that spans lines", strayQuote, 4, usertext::StrayQuote(3),
+       "1 Main\"Suite 1", "Acme"},
       {"a quote inside a value", innerQuote, 4, usertext::OutOfPlace(8), "1 MainSuite 1",
        "Acme\""},
       {"a stray quote before a bare value", resaved, 4, usertext::StrayQuote(3), "1 Main", "Acme"},

@@ -7,7 +7,10 @@
 // the box says so.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <iterator>
+#include <tuple>
 #include <fstream>
 #include <map>
 #include <set>
@@ -248,6 +251,76 @@ TEST(OneStrayQuote, NoValueOfTheRealExportsIsReadAgain) {
     EXPECT_EQ(reading.report.find("stray double quote"), std::string::npos) << reading.report;
   }
   EXPECT_GE(exports, 13);
+}
+
+// The real exports, each with one quote typed into it, read from a copy:
+// inside the second line of the first value of several lines (a street or
+// a note), and before the first value of the middle contact line. The copy
+// posts as many entries as the export, all but at most one the same, and
+// the box names the line of the quote.
+TEST(OneStrayQuote, TypedIntoARealExportCostsAtMostItsContact) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  if (!fs::is_directory(CARDFERRY_REAL_EXPORTS, error)) GTEST_SKIP() << "no " CARDFERRY_REAL_EXPORTS;
+  auto sorted = [](std::vector<Entry> entries) {
+    auto key = [](const Entry& e) { return std::tie(e.display, e.email, e.fields); };
+    std::sort(entries.begin(), entries.end(),
+              [&](const Entry& a, const Entry& b) { return key(a) < key(b); });
+    return entries;
+  };
+  int tried = 0;
+  for (const fs::directory_entry& file : fs::directory_iterator(CARDFERRY_REAL_EXPORTS)) {
+    if (file.path().extension() != ".csv") continue;
+    SCOPED_TRACE(file.path().filename().string());
+    const Reading sound = ReadAt(file.path().string());
+    if (!sound.report.empty()) continue;  // damaged as it is
+    std::ifstream in(file.path(), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const char separator = bytes.find(',') < bytes.find_first_of("\r\n") ? ',' : ';';
+    // The starts of the contact lines, and the second line of the first
+    // value of several lines, read by quote parity (a sound export's
+    // doubled quotes come in pairs).
+    std::vector<std::size_t> lines;
+    std::size_t secondLine = std::string::npos;
+    bool quoted = false, header = true;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+      const char c = bytes[i];
+      if (c == '"' && !header) quoted = !quoted;
+      if (c != '\r' && c != '\n') continue;
+      if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+      if (quoted && secondLine == std::string::npos) secondLine = i + 1;
+      if (!quoted && i + 1 < bytes.size() && bytes[i + 1] != '\r' && bytes[i + 1] != '\n')
+        lines.push_back(i + 1);
+      header = false;
+    }
+    std::vector<std::size_t> places = {lines[lines.size() / 2]};
+    auto ordinary = [&](std::size_t i) {
+      return i < bytes.size() && bytes[i] != '"' && bytes[i] != separator && bytes[i] != '\r' &&
+             bytes[i] != '\n';
+    };
+    if (secondLine != std::string::npos && ordinary(secondLine) && ordinary(secondLine + 1))
+      places.push_back(secondLine + 1);
+    for (std::size_t at : places) {
+      std::size_t line = 1;
+      for (std::size_t i = 0; i < at; ++i)
+        if (bytes[i] == '\n' || (bytes[i] == '\r' && bytes[i + 1] != '\n')) ++line;
+      SCOPED_TRACE("a quote typed on line " + std::to_string(line));
+      ++tried;
+      const Reading got = Read(std::string(bytes).insert(at, 1, '"'));
+      ASSERT_EQ(got.entries.size(), sound.entries.size()) << got.report;
+      const std::vector<Entry> before = sorted(sound.entries), after = sorted(got.entries);
+      std::vector<Entry> lost;
+      std::set_difference(before.begin(), before.end(), after.begin(), after.end(),
+                          std::back_inserter(lost), [&](const Entry& a, const Entry& b) {
+                            return std::tie(a.display, a.email, a.fields) <
+                                   std::tie(b.display, b.email, b.fields);
+                          });
+      EXPECT_LE(lost.size(), 1u) << testing::PrintToString(lost);
+      EXPECT_NE(got.report.find("Line " + std::to_string(line) + " "), std::string::npos)
+          << got.report;
+    }
+  }
+  EXPECT_GE(tried, 13);
 }
 
 }  // namespace

@@ -379,6 +379,11 @@ TEST(Layout, TheAddressStandsBeforeTheLowestTypeColumn) {
       {"exactly: smtp, FAX, SMTP2 say nothing",
        {line({{50, "smtp"}, {51, "FAX"}, {52, "SMTP2"}, {53, " SMTP"}})}, -1},
       {"no contact line", {}, -1},
+      // A quote typed before a value joins it to the next: the values after
+      // it move a column down.
+      {"a line with quotes out of place only where no other holds a type",
+       {"\"" + line({{0, ""}, {58, "SMTP"}}), line({{58, "SMTP"}})}, 57},
+      {"a line with quotes out of place alone", {"\"" + line({{0, ""}, {58, "SMTP"}})}, 56},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -311,8 +311,8 @@ class CopyState {
     return fromEnd(1) == QuoteMachine::kQuote && fromEnd(2) == quotes_.Separator();
   }
 
-  // The line after one that closed a value at its end right after a
-  // separator ended: whether it reads as a contact line.
+  // The first line not blank after one that closed a value at its end
+  // right after a separator ended: whether it reads as a contact line.
   bool NextLineIsContact() const;
 
   platform::ByteFile* to_;
@@ -438,7 +438,7 @@ bool CopyState::LineBreak(std::uint8_t b) {
   }
   if (awaits_ == Awaits::kOwnLineBreak)
     awaits_ = Awaits::kNextLine;
-  else if (holding_)
+  else if (holding_ && awaits_ != Awaits::kNextLine)  // a blank line waits on
     Commit();
   pastBound_ = false;
   closedOutOfPlace_ = false;
@@ -472,17 +472,22 @@ std::size_t CopyState::Feed(const std::uint8_t* data, std::size_t size) {
       if (awaits_ == Awaits::kNextLine &&
           !(b == kLF && stop == i && !held_.empty() && held_.back() == static_cast<char>(kCR))) {
         // The line after one that closed a value at its end right after a
-        // separator ends here.
-        if (!NextLineIsContact()) {
-          held_.push_back(static_cast<char>(b));
-          stray_ = true;
-          return stop + 1;
+        // separator ends here. A blank one tells nothing: the next that is
+        // not blank tells, within the bound of bytes held back.
+        const auto* next = reinterpret_cast<const std::uint8_t*>(held_.data()) + lineStart_.held;
+        const auto* end = reinterpret_cast<const std::uint8_t*>(held_.data()) + held_.size();
+        if (!Blank(next, end) || held_.size() > kHeldMost) {
+          if (!Blank(next, end) && !NextLineIsContact()) {
+            held_.push_back(static_cast<char>(b));
+            stray_ = true;
+            return stop + 1;
+          }
+          // The line before stays as it was read; this one is read on as
+          // any other, its bytes written.
+          line_ = held_.substr(lineStart_.held);
+          lineBegins = stop;
+          Commit();
         }
-        // The line before stays as it was read; this one is read on as any
-        // other, its bytes written.
-        line_ = held_.substr(lineStart_.held);
-        lineBegins = stop;
-        Commit();
       }
       if (!holding_ && !pastBound_ && !atTextEnd_ && !inHeader_ && !quotes_.InQuotedValue() &&
           (closedOutOfPlace_ || (quotes_.ClosesAtLineEnd() &&
@@ -544,10 +549,8 @@ bool CopyState::StrayBeforeCloseAfterSeparator(std::string line) {
 bool CopyState::NextLineIsContact() const {
   const auto* line = reinterpret_cast<const std::uint8_t*>(held_.data()) + lineStart_.held;
   const auto* end = reinterpret_cast<const std::uint8_t*>(held_.data()) + held_.size();
-  // A blank line tells nothing either way.
-  return Blank(line, end) ||
-         SeparatorsOfLine(line, end, static_cast<std::uint8_t>(header_.Separator())) >=
-             contactSeparators_;
+  return SeparatorsOfLine(line, end, static_cast<std::uint8_t>(header_.Separator())) >=
+         contactSeparators_;
 }
 
 void CopyState::ReadAgain(std::string rest) {

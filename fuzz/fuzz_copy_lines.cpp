@@ -137,8 +137,8 @@ struct Reading {
 // stops there and names that quote. So too on a line that took in no line
 // break and had no stray quote read yet, for the quote that opened the
 // first value of it to close right after a separator: with text after the
-// closing quote, or at the line's end when the next line is neither blank
-// nor holds as many separators as a contact line.
+// closing quote, or at the line's end when the next line that is not blank
+// holds fewer separators than a contact line.
 //
 // A quote at `insides`, inside a quoted value, is an ordinary character of
 // it, written doubled. Such a quote is found where a value that took in a
@@ -273,13 +273,22 @@ Reading ReadByRule(const std::string& exportBytes, const std::set<std::size_t>& 
           !textEnded) {
         bool isStray = !closeAtEnd;
         if (closeAtEnd) {
+          // The first line after it that is not blank tells.
           std::size_t next = i + 1;
           if (c == '\r' && next < exportBytes.size() && exportBytes[next] == '\n') ++next;
-          const std::size_t nextEnd = exportBytes.find_first_of("\r\n", next);
-          if (nextEnd != std::string::npos) {
+          for (;;) {
+            const std::size_t nextEnd = exportBytes.find_first_of("\r\n", next);
+            if (nextEnd == std::string::npos) break;
             const std::string nextLine = exportBytes.substr(next, nextEnd - next);
-            isStray = nextLine.find('\x1a') == std::string::npos && !Blank(nextLine) &&
+            if (Blank(nextLine)) {
+              next = nextEnd + 1;
+              if (exportBytes[nextEnd] == '\r' && next < exportBytes.size() && exportBytes[next] == '\n')
+                ++next;
+              continue;
+            }
+            isStray = nextLine.find('\x1a') == std::string::npos &&
                       SeparatorsOf(nextLine, separator) < fewest;
+            break;
           }
         }
         if (isStray) {

@@ -334,6 +334,23 @@ TEST(DamagedExports, AStrayValueThatWouldCloseAtANotesOpeningQuote) {
   EXPECT_EQ(got.report, "Line 2 has a stray double quote; it was read as an ordinary character.");
 }
 
+// A stray quote's value closes at the end of its own line, at the quote
+// that opens a note which begins with a blank line: the first line after it
+// that is not blank is the note's text, no contact line, so the quote was
+// stray, and the note stays one value.
+TEST(DamagedExports, AStrayValueThatClosesWhereANoteOpensOverABlankLine) {
+  const Reading got = Read(
+      "First Name,Company,Notes\r\n"
+      "Ann,\"Acme,\"\r\n"
+      "\r\n"
+      "met in Rome\"\r\n"
+      "Bob,Co,\r\n");
+  ASSERT_EQ(got.entries.size(), 2u) << got.report;
+  EXPECT_EQ(got.entries[0].fields.at("Organization"), "\"Acme");
+  EXPECT_EQ(got.entries[1].fields.at("Organization"), "Co");
+  EXPECT_EQ(got.report, "Line 2 has a stray double quote; it was read as an ordinary character.");
+}
+
 // A value left open by one stray quote would close at the next quote, two
 // lines on; but the line between reads as a contact line, so the first
 // quote is read as an ordinary character, and every contact is posted.

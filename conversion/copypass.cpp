@@ -241,6 +241,30 @@ class CopyState {
     return end;
   }
 
+  // Of the held bytes [from.held, end), inside a quoted value from `from`
+  // on, the last (or the `first`) run of quotes of even length that a
+  // separator or their end follows: one of its quotes was typed beside the
+  // value's closing quote. The last but one of them is then to be read as
+  // an ordinary character (`insideQuote_`, from `from`), and the last
+  // closes the value.
+  void DoubledClose(const LineStart& from, std::size_t end, bool first) {
+    const char separator = static_cast<char>(quotes_.Separator());
+    for (std::size_t i = from.held; i < end;) {
+      if (held_[i] != QuoteMachine::kQuote) {
+        ++i;
+        continue;
+      }
+      std::size_t run = i;
+      while (run < end && held_[run] == QuoteMachine::kQuote) ++run;
+      if ((run - i) % 2 == 0 && (run == end || held_[run] == separator)) {
+        insideQuote_ = run - 2 - from.held;
+        againFrom_ = from;
+        if (first) return;
+      }
+      i = run;
+    }
+  }
+
   // The held line that begins at `line` follows one line break, and a
   // quote before it.
   bool AfterQuoteAndLineBreak(std::size_t line) const {
@@ -342,6 +366,8 @@ class CopyState {
   // A quote inside the open value, where it stands from `lineStart_`, to be
   // read as an ordinary character.
   std::size_t insideQuote_ = kNoStrayQuote;
+  LineStart againFrom_;  // where that is read again from
+  LineStart previousLine_;  // of the line before the one being read, inside a held value
   static constexpr std::size_t kNoStrayQuote = static_cast<std::size_t>(-1);
   std::string held_;        // the export's bytes from `opening_`'s line...
   std::string written_;     // ...and what the pass made of them
@@ -370,7 +396,11 @@ bool CopyState::LineBreak(std::uint8_t b) {
     std::size_t at = 0;
     switch (CloseOnLine(at)) {
       case Close::kAfterSeparator:
-        stray_ = !innerLines_;
+        // With lines of text inside the value, a doubled quote before that
+        // close, where a separator follows it, was its closing quote with
+        // one typed beside it.
+        if (innerLines_) DoubledClose(lineStart_, lineStart_.held + at, false);
+        stray_ = !innerLines_ || insideQuote_ != kNoStrayQuote;
         break;
       case Close::kAtLineStart:
         if (!innerLines_ && AfterQuoteAndLineBreak(lineStart_.held) &&
@@ -382,6 +412,7 @@ bool CopyState::LineBreak(std::uint8_t b) {
       case Close::kTextAfter:
         if (contactLinesKnown_) {
           insideQuote_ = at;
+          againFrom_ = lineStart_;
           stray_ = true;
         }
         break;
@@ -412,10 +443,25 @@ bool CopyState::LineBreak(std::uint8_t b) {
                held_[line - 1] != static_cast<char>(kLF))
           --line;
         stray_ = ContactLine(line, held_.size() - 1);
+        // After lines of text, a contact line: where the line before, or
+        // else this one, would end the value with a doubled quote and a
+        // separator, that was its closing quote with one typed beside it;
+        // else its opening quote was stray.
+        if (stray_ && innerLines_) {
+          std::size_t end = line;
+          while (end > previousLine_.held && (held_[end - 1] == static_cast<char>(kCR) ||
+                                              held_[end - 1] == static_cast<char>(kLF)))
+            --end;
+          DoubledClose(previousLine_, end, false);
+          if (insideQuote_ == kNoStrayQuote) DoubledClose(lineStart_, held_.size() - 1, true);
+        }
         innerLines_ = true;
       }
     }
-    if (holding_) lineStart_ = Now();
+    if (holding_) {
+      if (!sameLineEnd) previousLine_ = lineStart_;
+      lineStart_ = Now();
+    }
     return false;
   }
   if (sameLineEnd) {
@@ -559,7 +605,7 @@ void CopyState::ReadAgain(std::string rest) {
     // A quote inside the open value is read again from its own line; a
     // stray opening quote from the line where the value opened.
     const bool inside = insideQuote_ != kNoStrayQuote;
-    const LineStart from = inside ? lineStart_ : opening_;
+    const LineStart from = inside ? againFrom_ : opening_;
     std::string again = held_.substr(from.held);
     const std::uint8_t* line = reinterpret_cast<const std::uint8_t*>(again.data());
     const std::size_t lineEnd = platform::FindEither(line, again.size(), kCR, kLF);

@@ -42,7 +42,11 @@ struct CopyPassResult {
 // separator, or at the start of a contact line with text after its quote.
 // That quote is then read as an ordinary character, and the lines after it
 // again by the same rule. A value whose inner lines are text (a note, a
-// street) stays one value however it ends. Any other quote on a later line
+// street) stays one value however it ends; where it closes right after a
+// separator, or takes in a contact line, a run of quotes of even length
+// before that, with a separator or the line's end after it, held its
+// closing quote and one typed beside it: that one is read as an ordinary
+// character of the value, and the other closes it. Any other quote on a later line
 // of the value with text after it was typed inside it, and is read as an
 // ordinary character of the value, where the header has at least two
 // separators (so that a contact line inside the value would still show).

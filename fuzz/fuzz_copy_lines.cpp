@@ -141,8 +141,12 @@ struct Reading {
 // holds fewer separators than a contact line.
 //
 // A quote at `insides`, inside a quoted value, is an ordinary character of
-// it, written doubled. Such a quote is found where a value that took in a
-// line break closes on a later line with text after its quote, not right
+// it, written doubled. Such a quote is found where a value with lines of
+// text inside it closes right after a separator, or takes in a contact
+// line, and before that close, or on the line before that contact line
+// (else on it, the first), a run of quotes of even length is followed by a
+// separator or the line's end: the last but one of them. So too where a value that took in a line break closes on a
+// later line with text after its quote, not right
 // after a separator, and not at the start of a contact line after a line
 // that ended in a quote, where the header has two separators or more.
 Reading ReadByRule(const std::string& exportBytes, const std::set<std::size_t>& strays,
@@ -186,6 +190,27 @@ Reading ReadByRule(const std::string& exportBytes, const std::set<std::size_t>& 
   bool innerLines = false;       // the spanning value has had a line inside it
   std::size_t lineBegins = i;    // in the export
   std::size_t scanFrom = i;      // on the line, after the last quote read as ordinary inside a value
+  std::size_t previousFrom = 0, previousEnd = 0;  // the same, and the end, of the line before
+  // Of [from, end), inside a quoted value, the last (or the `first`) run of
+  // quotes of even length that a separator or the end follows: where its
+  // last but one quote stands, or npos.
+  auto doubledClose = [&](std::size_t from, std::size_t end, bool first) {
+    std::size_t found = std::string::npos;
+    for (std::size_t k = from; k < end;) {
+      if (exportBytes[k] != '"') {
+        ++k;
+        continue;
+      }
+      std::size_t run = k;
+      while (run < end && exportBytes[run] == '"') ++run;
+      if ((run - k) % 2 == 0 && (run == end || exportBytes[run] == separator)) {
+        found = run - 2;
+        if (first) break;
+      }
+      k = run;
+    }
+    return found;
+  };
   std::size_t lineOut = out.size();
   std::size_t openedLineOut = 0;  // where the opened value's line begins, written
   // The first value of the line that opened on it and closed right after a
@@ -232,6 +257,12 @@ Reading ReadByRule(const std::string& exportBytes, const std::set<std::size_t>& 
               stray(spanOpened, openedLineOut);
               return r;
             }
+            const std::size_t doubled = doubledClose(scanFrom, lineBegins + q, false);
+            if (doubled != std::string::npos) {
+              r.stray = doubled;
+              r.inside = true;
+              return r;
+            }
           } else if (q + 1 < line.size() && line[q + 1] != separator) {
             std::size_t before = lineBegins;
             if (before > 0 && exportBytes[before - 1] == '\n') --before;
@@ -256,11 +287,25 @@ Reading ReadByRule(const std::string& exportBytes, const std::set<std::size_t>& 
             spanOpened = opened;
             innerLines = false;
           } else if (SeparatorsOf(line, separator) >= fewest) {
+            std::size_t doubled = std::string::npos;
+            if (innerLines) {
+              doubled = doubledClose(previousFrom, previousEnd, false);
+              if (doubled == std::string::npos) doubled = doubledClose(scanFrom, i, true);
+            }
+            if (doubled != std::string::npos) {
+              r.stray = doubled;
+              r.inside = true;
+              return r;
+            }
             stray(spanOpened, openedLineOut);
             return r;
           } else {
             innerLines = true;
           }
+        }
+        if (!sameLineEnd) {
+          previousFrom = scanFrom;
+          previousEnd = i;
         }
         spanning = true;
         lineBegins = scanFrom = i + 1;
@@ -392,13 +437,13 @@ std::string PlainCopy(const std::string& exportBytes, std::vector<std::vector<st
       records = std::move(r.records);
       return r.out;
     }
+    // The lines from the quote found are read again from scratch.
+    insides.erase(insides.upper_bound(r.stray), insides.end());
+    strays.erase(strays.upper_bound(r.stray), strays.end());
     if (r.inside) {
       insides.insert(r.stray);
       continue;
     }
-    // The lines from a stray opening quote are read again from scratch.
-    insides.erase(insides.upper_bound(r.stray), insides.end());
-    strays.erase(strays.upper_bound(r.stray), strays.end());
     exact = exact && !r.strayLineCrossesABlock;
     strays.insert(r.stray);
   }

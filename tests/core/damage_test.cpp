@@ -173,11 +173,11 @@ TEST(DamagedExports, ManyLossesNameTheFirstThreeAndCountTheRest) {
     c.erase(kStreet);
     c.erase(9);
   }
-  // A quote typed where the k-th (from 1) contact's note of four lines
-  // closes doubles its closing quote: the note, whose inner lines are text,
-  // stays one value, and closes out of place in the next value. Its lines
-  // are read as one contact, as a spreadsheet reads them: the company is
-  // the e-mail address.
+  // The k-th (from 1) contact's note of four lines lost its closing quote:
+  // the note, whose inner lines are text, stays one value, and closes out
+  // of place at the next value's opening quote. Its lines are read as one
+  // contact, as a spreadsheet reads them: the company is the e-mail
+  // address.
   auto notesClosed = [&](std::vector<int> ks) {
     std::string bytes = "First Name,Notes,Company,E-mail Address\r\n";
     std::vector<Entry> want;
@@ -185,7 +185,7 @@ TEST(DamagedExports, ManyLossesNameTheFirstThreeAndCountTheRest) {
       const std::string n = std::to_string(k), email = "ann" + n + "@example.com";
       const bool damaged = std::find(ks.begin(), ks.end(), k) != ks.end();
       bytes += "\"Ann" + n + "\",\"Called on Monday\r\nCalled again\r\nSent the papers\r\n" +
-               (damaged ? "\"\"" : "\"") + ",\"Acme\",\"" + email + "\"\r\n";
+               (damaged ? "" : "\"") + ",\"Acme\",\"" + email + "\"\r\n";
       want.push_back({" Ann" + n + " ", damaged ? "" : email,
                       {{"First Name", "Ann" + n},
                        {"Organization", damaged ? email : std::string("Acme")}}});
@@ -410,21 +410,35 @@ TEST(DamagedExports, AValueTooLongToReadAgainThatMayHoldContacts) {
   }
 }
 
-// A quote typed into the closing line of a note of several lines: the note,
-// whose inner lines are text, stays one value and its contact one entry;
-// its lines never become entries of their own.
+// A quote typed beside the closing quote of a note of several lines: the
+// note, whose inner lines are text, goes on past it, to close at the next
+// value's opening quote, or to take in the next contact line. That quote is
+// read as an ordinary character in the note, the other closes it, and every
+// contact is posted as it was written; the note's lines never become
+// entries of their own.
 TEST(DamagedExports, AQuoteTypedWhereANoteOfSeveralLinesCloses) {
-  const Reading got = Read(
-      "First Name,Notes,Company,E-mail Address\n"
-      "\"Ann\",\"Called on Monday\n"
-      "Called again\n"
-      "Sent the papers\n"
-      "\"\",\"Acme\",\"ann@example.com\"\n"
-      "\"Bob\",\"\",\"Ray\",\"bob@example.com\"\n");
-  ASSERT_EQ(got.entries.size(), 2u) << got.report;
-  EXPECT_EQ(got.entries[1],
-            (Entry{" Bob ", "bob@example.com", {{"First Name", "Bob"}, {"Organization", "Ray"}}}));
-  EXPECT_EQ(got.report, "The export has an unmatched double quote: lines 2 to 5 were read as one contact.");
+  const struct {
+    const char* name;
+    std::string closing, next;  // the note's closing line, the next contact's line
+  } cases[] = {
+      {"every value quoted", "\"\",\"Acme\",\"ann@example.com\"",
+       "\"Bob\",\"\",\"Ray\",\"bob@example.com\""},
+      {"quotes only where needed", "\"\",Acme,ann@example.com", "Bob,,Ray,bob@example.com"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Reading got = Read(
+        "First Name,Notes,Company,E-mail Address\n"
+        "Ann,\"Called on Monday\n"
+        "Called again\n"
+        "Sent the papers\n" +
+        c.closing + "\n" + c.next + "\n");
+    const std::vector<Entry> want = {
+        {" Ann ", "ann@example.com", {{"First Name", "Ann"}, {"Organization", "Acme"}}},
+        {" Bob ", "bob@example.com", {{"First Name", "Bob"}, {"Organization", "Ray"}}}};
+    EXPECT_EQ(got.entries, want);
+    EXPECT_EQ(got.report, "Line 5 has a stray double quote; it was read as an ordinary character.");
+  }
 }
 
 // A quote typed inside a note of several lines, with text after it: the

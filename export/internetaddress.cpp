@@ -1,27 +1,32 @@
 #include "export/internetaddress.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace {
 
-const char kExchangeType[] = "EX";
-const char kSmtpType[] = "SMTP";
+const char kExchangeType[] = "ex";
+const char kSmtpType[] = "smtp";
 const char kX500Start[] = "/o=";
 
-bool SameIgnoringCase(const std::string& text, const char* word) {
-  const std::size_t n = std::char_traits<char>::length(word);
-  if (text.size() != n) return false;
-  for (std::size_t i = 0; i < n; ++i)
-    if (std::tolower(static_cast<unsigned char>(text[i])) !=
-        std::tolower(static_cast<unsigned char>(word[i])))
-      return false;
+// The first `n` bytes of `text` are `word` (lower-case ASCII) in either
+// case.
+bool StartsAsIgnoringCase(const std::string& text, const char* word, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i) {
+    char c = text[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != word[i]) return false;
+  }
   return true;
 }
 
-bool BeginsIgnoringCase(const std::string& text, const char* word) {
-  const std::size_t n = std::char_traits<char>::length(word);
-  return text.size() >= n && SameIgnoringCase(text.substr(0, n), word);
+template <std::size_t N>
+bool SameIgnoringCase(const std::string& text, const char (&word)[N]) {
+  return text.size() == N - 1 && StartsAsIgnoringCase(text, word, N - 1);
+}
+
+template <std::size_t N>
+bool BeginsIgnoringCase(const std::string& text, const char (&word)[N]) {
+  return text.size() >= N - 1 && StartsAsIgnoringCase(text, word, N - 1);
 }
 
 const std::string& SlotText(const fieldtyp& record, int slot) {
@@ -56,8 +61,11 @@ bool IsInternetAddress(const std::string& text) {
 }
 
 bool IsExchangeAddress(const std::string& address, const std::string& type) {
-  if (address.empty() || IsInternetAddress(address)) return false;
-  return SameIgnoringCase(type, kExchangeType) || BeginsIgnoringCase(address, kX500Start);
+  // The type and the start first: every contact's address is asked about.
+  if (address.empty() ||
+      !(SameIgnoringCase(type, kExchangeType) || BeginsIgnoringCase(address, kX500Start)))
+    return false;
+  return !IsInternetAddress(address);
 }
 
 std::string AddressInDisplayName(const std::string& displayName) {

@@ -387,12 +387,12 @@ bool CopyState::LineBreak(std::uint8_t b) {
     // however it ends: only one that closes on the line after its own is
     // told stray by its close, right after a separator, or at the start of
     // a contact line when its own line ended in a quote (a closing quote
-    // doubled by one typed beside it). Any other quote with text after it is one typed
-    // inside the value, and read as an ordinary character, where a contact
-    // line would show itself: the value then goes on, and a contact line
-    // inside it still tells a stray opening quote. Where none would (an
-    // export of one or two columns), the value closes out of place there,
-    // and its lines are told as read as one contact.
+    // doubled by one typed beside it). Any other quote with text after it
+    // was typed inside the value, and is read as an ordinary character,
+    // where a contact line would show itself: the value then goes on, and
+    // a contact line inside it still tells a stray quote. Where none would
+    // (an export of one or two columns), the value closes out of place
+    // there, and its lines are told as read as one contact.
     std::size_t at = 0;
     switch (CloseOnLine(at)) {
       case Close::kAfterSeparator:
@@ -609,9 +609,8 @@ void CopyState::ReadAgain(std::string rest) {
     std::string again = held_.substr(from.held);
     const std::uint8_t* line = reinterpret_cast<const std::uint8_t*>(again.data());
     const std::size_t lineEnd = platform::FindEither(line, again.size(), kCR, kLF);
-    const std::size_t quote = inside                        ? insideQuote_
-                              : strayQuote_ != kNoStrayQuote ? strayQuote_
-                                                             : from.quotes.OpeningQuote(line, line + lineEnd);
+    std::size_t quote = inside ? insideQuote_ : strayQuote_;
+    if (quote == kNoStrayQuote) quote = from.quotes.OpeningQuote(line, line + lineEnd);
     strayQuote_ = insideQuote_ = kNoStrayQuote;
     awaits_ = Awaits::kNothing;
     closedOutOfPlace_ = false;

@@ -39,17 +39,20 @@ struct CopyPassResult {
 // read as contact lines was opened by a stray quote: such a line, read on
 // its own, holds at least two separators and at least half as many as the
 // header. So was one that closes on the line after its own right after a
-// separator, or at the start of a contact line with text after its quote.
-// That quote is then read as an ordinary character, and the lines after it
-// again by the same rule. A value whose inner lines are text (a note, a
-// street) stays one value however it ends; where it closes right after a
-// separator, or takes in a contact line, a run of quotes of even length
-// before that, with a separator or the line's end after it, held its
-// closing quote and one typed beside it: that one is read as an ordinary
-// character of the value, and the other closes it. Any other quote on a later line
-// of the value with text after it was typed inside it, and is read as an
-// ordinary character of the value, where the header has at least two
-// separators (so that a contact line inside the value would still show).
+// separator, or at the start of a contact line with text after its quote
+// when its own line ended in a quote. That quote is then read as an
+// ordinary character, and the lines after it again by the same rule.
+//
+// A value whose inner lines are text (a note, a street) stays one value
+// however it ends. Where it closes right after a separator, or takes in a
+// contact line, a run of quotes of even length before that, with a
+// separator or the line's end after it, held its closing quote and one
+// typed beside it: that one is read as an ordinary character of the value,
+// and the other closes it. Any other quote on a later line of a value with
+// text after it was typed inside it, and is read as an ordinary character
+// of the value, where the header has at least two separators (so that a
+// contact line inside the value would still show).
+//
 // Only the bytes of such a value are held back, up to a bound past which
 // it stays one value (its joined line then records whether a line inside
 // it read as a contact line); the export is still read once, forward.

@@ -145,10 +145,11 @@ struct Reading {
 // text inside it closes right after a separator, or takes in a contact
 // line, and before that close, or on the line before that contact line
 // (else on it, the first), a run of quotes of even length is followed by a
-// separator or the line's end: the last but one of them. So too where a value that took in a line break closes on a
-// later line with text after its quote, not right
-// after a separator, and not at the start of a contact line after a line
-// that ended in a quote, where the header has two separators or more.
+// separator or the line's end: the last but one of them. So too where a
+// value that took in a line break closes on a later line with text after
+// its quote, not right after a separator, and not at the start of a
+// contact line after a line that ended in a quote, where the header has
+// two separators or more.
 Reading ReadByRule(const std::string& exportBytes, const std::set<std::size_t>& strays,
                    const std::set<std::size_t>& insides, char& separator) {
   Reading r;

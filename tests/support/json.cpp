@@ -165,7 +165,9 @@ std::vector<Json> ReadJsonLines(const std::string& path) {
   std::vector<Json> lines;
   std::ifstream in(path, std::ios::binary);
   std::string line;
-  while (std::getline(in, line)) {
+  // A last line without its line end is one the program is still writing:
+  // it is read once it is whole.
+  while (std::getline(in, line) && !in.eof()) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (!line.empty()) lines.push_back(ParseJson(line));
   }

@@ -23,4 +23,6 @@ struct Json {
 
 // Throws std::runtime_error on malformed input.
 Json ParseJson(const std::string& text);
+// The whole lines of a file of JSON lines, as far as it is written: a last
+// line without its line end is left out.
 std::vector<Json> ReadJsonLines(const std::string& path);

@@ -207,8 +207,16 @@ void StartASlowRun(Desk& desk, POINT* closeButton = nullptr, const char* file = 
   SetForegroundWindow(desk.form());
   if (closeButton) *closeButton = CloseButtonOf(desk.form());
   desk.Type(desk.ExportPath());
-  ClickOn(desk.convert());
-  ASSERT_TRUE(WaitFor([&] { return desk.RunBegun(); })) << "the run did not start";
+  // A click that comes before the window takes input, on a machine busy
+  // with other tests, is lost: clicked again until the run begins. One that
+  // comes while the run works is ignored, as the tests below show.
+  bool begun = false;
+  for (int click = 0; click < 4 && !begun; ++click) {
+    SetForegroundWindow(desk.form());
+    ClickOn(desk.convert());
+    begun = WaitFor([&] { return desk.RunBegun(); }, 5000);
+  }
+  ASSERT_TRUE(begun) << "the run did not start";
 }
 
 // Into the file name box, at its end: a click on it, End, then the keys.

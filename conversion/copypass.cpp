@@ -206,20 +206,26 @@ class CopyState {
     const char* begin = held_.data() + lineStart_.held;
     const char* end = held_.data() + held_.size() - 1;
     const char separator = static_cast<char>(quotes_.Separator());
-    for (const char* p = begin; p < end; ++p) {
+    const char* p = FirstSingleQuote(begin, end);
+    if (p == end) return Close::kNot;
+    at = static_cast<std::size_t>(p - begin);
+    if (p > begin && p[-1] == separator) return Close::kAfterSeparator;
+    if (p + 1 == end || p[1] == separator) return Close::kInPlace;
+    if (p == begin && (p[-1] == static_cast<char>(kCR) || p[-1] == static_cast<char>(kLF)))
+      return Close::kAtLineStart;
+    return Close::kTextAfter;
+  }
+
+  // The first quote of [p, end), inside a quoted value, that is no doubled
+  // quote: the one that closes it; `end` when none does.
+  template <typename Byte>
+  static const Byte* FirstSingleQuote(const Byte* p, const Byte* end) {
+    for (; p < end; ++p) {
       if (*p != QuoteMachine::kQuote) continue;
-      if (p + 1 < end && p[1] == QuoteMachine::kQuote) {
-        ++p;  // a doubled quote
-        continue;
-      }
-      at = static_cast<std::size_t>(p - begin);
-      if (p > begin && p[-1] == separator) return Close::kAfterSeparator;
-      if (p + 1 == end || p[1] == separator) return Close::kInPlace;
-      if (p == begin && (p[-1] == static_cast<char>(kCR) || p[-1] == static_cast<char>(kLF)))
-        return Close::kAtLineStart;
-      return Close::kTextAfter;
+      if (p + 1 == end || p[1] != QuoteMachine::kQuote) return p;
+      ++p;  // a doubled quote
     }
-    return Close::kNot;
+    return end;
   }
 
   // Where in [begin, end), the rest of a line inside a quoted value, the
@@ -229,16 +235,9 @@ class CopyState {
   static const std::uint8_t* NextQuoteWithTextAfter(const std::uint8_t* begin,
                                                     const std::uint8_t* end,
                                                     std::uint8_t separator) {
-    for (const std::uint8_t* p = begin; p < end; ++p) {
-      if (*p != QuoteMachine::kQuote) continue;
-      if (p + 1 < end && p[1] == QuoteMachine::kQuote) {
-        ++p;
-        continue;
-      }
-      if (p[-1] == separator || p + 1 == end || p[1] == separator) return end;
-      return p;
-    }
-    return end;
+    const std::uint8_t* p = FirstSingleQuote(begin, end);
+    if (p == end || p[-1] == separator || p + 1 == end || p[1] == separator) return end;
+    return p;
   }
 
   // Of the held bytes [from.held, end), inside a quoted value from `from`

@@ -73,6 +73,10 @@ class QuoteMachine {
   template <int kVectors, typename Closed>
   bool QuotedBlock(const std::uint8_t* p, Closed& closed);
 
+  // Where one byte takes the rule from `at`, values closing unseen: for
+  // the look-ups that go byte by byte.
+  At Step(At at, std::uint8_t c) const;
+
   std::uint8_t separator_;
   At at_ = At::kValueStart;
 };
@@ -142,32 +146,28 @@ void QuoteMachine::Take(const std::uint8_t* p, const std::uint8_t* end, Closed&&
   }
 }
 
+inline QuoteMachine::At QuoteMachine::Step(At at, std::uint8_t c) const {
+  switch (at) {
+    case At::kValueStart:
+      return c == kQuote ? At::kQuoted : c == separator_ ? At::kValueStart : At::kBare;
+    case At::kBare:
+      return c == separator_ ? At::kValueStart : At::kBare;
+    case At::kQuoted:
+      return c == kQuote ? At::kQuoteInQuoted : At::kQuoted;
+    case At::kQuoteInQuoted:
+      break;
+  }
+  return c == kQuote ? At::kQuoted : c == separator_ ? At::kValueStart : At::kBare;
+}
+
 inline std::size_t QuoteMachine::OpeningQuote(const std::uint8_t* p,
                                                const std::uint8_t* end) const {
   const std::size_t none = static_cast<std::size_t>(end - p);
   std::size_t opening = none;
   At at = at_;
   for (std::size_t i = 0; i < none; ++i) {
-    const std::uint8_t c = p[i];
-    switch (at) {
-      case At::kValueStart:
-        if (c == kQuote) {
-          at = At::kQuoted;
-          opening = i;
-        } else if (c != separator_) {
-          at = At::kBare;
-        }
-        break;
-      case At::kBare:
-        if (c == separator_) at = At::kValueStart;
-        break;
-      case At::kQuoted:
-        if (c == kQuote) at = At::kQuoteInQuoted;
-        break;
-      case At::kQuoteInQuoted:
-        at = c == kQuote ? At::kQuoted : c == separator_ ? At::kValueStart : At::kBare;
-        break;
-    }
+    if (at == At::kValueStart && p[i] == kQuote) opening = i;
+    at = Step(at, p[i]);
   }
   return at == At::kQuoted ? opening : none;
 }
@@ -185,34 +185,16 @@ inline std::size_t QuoteMachine::OpeningOfCloseAfterSeparator(const std::uint8_t
   };
   for (std::size_t i = 0; i < none; ++i) {
     const std::uint8_t c = p[i];
-    switch (at) {
-      case At::kValueStart:
-        if (c == kQuote) {
-          at = At::kQuoted;
-          opening = i;
-        } else if (c != separator_) {
-          at = At::kBare;
-        }
-        break;
-      case At::kBare:
-        if (c == separator_) at = At::kValueStart;
-        break;
-      case At::kQuoted:
-        if (c == kQuote) at = At::kQuoteInQuoted;
-        break;
-      case At::kQuoteInQuoted:
-        if (c == kQuote) {
-          at = At::kQuoted;
-          break;
-        }
-        if (c != separator_ && afterSeparator(i)) {
-          atEnd = false;
-          return opening;
-        }
-        at = c == separator_ ? At::kValueStart : At::kBare;
-        opening = none;
-        break;
+    if (at == At::kQuoteInQuoted && c != kQuote) {
+      // The quote before closed its value.
+      if (c != separator_ && afterSeparator(i)) {
+        atEnd = false;
+        return opening;
+      }
+      opening = none;
     }
+    if (at == At::kValueStart && c == kQuote) opening = i;
+    at = Step(at, c);
   }
   if (at == At::kQuoteInQuoted && afterSeparator(none)) {
     atEnd = true;

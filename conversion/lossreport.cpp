@@ -83,16 +83,17 @@ std::string RunLosses::Report() const {
   std::uint64_t spanCount = 0, maybeCount = 0;
   JoinedLine first{0, 0, 0, false};
   JoinedLines::Reader reader(joinedLines_);
+  auto span = [](const JoinedLine& joined) {
+    return Number(joined.firstLine) + " to " +
+           (joined.lastLine ? Number(joined.lastLine) : std::string("the end"));
+  };
   for (JoinedLine joined; reader.Next(joined);) {
-    const std::string span =
-        Number(joined.firstLine) + " to " +
-        (joined.lastLine ? Number(joined.lastLine) : std::string("the end"));
     if (joined.outOfPlace) {
       if (spanCount == 0) first = joined;
-      if (spans.size() < kNamed) spans.push_back("lines " + span);
+      if (spans.size() < kNamed) spans.push_back("lines " + span(joined));
       ++spanCount;
     } else if (joined.mayHoldContacts) {
-      if (maybe.size() < kNamed) maybe.push_back(span);
+      if (maybe.size() < kNamed) maybe.push_back(span(joined));
       ++maybeCount;
     }
   }

@@ -114,10 +114,9 @@ void LateCall(const AutoObject& object, const wchar_t* member, std::initializer_
         v.vt = VT_BSTR;
         v.bstrVal = texts[i].Value();
         break;
-      case LateArg::Kind::kWideText:
-        texts[i].AssignWide(arg.wide, arg.length);
+      case LateArg::Kind::kMade:
         v.vt = VT_BSTR;
-        v.bstrVal = texts[i].Value();
+        v.bstrVal = arg.made;
         break;
       case LateArg::Kind::kTextByRef:
         texts[i].Assign(arg.ref->data(), arg.ref->size(), codePage);

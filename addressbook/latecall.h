@@ -49,15 +49,14 @@ class AutoObject {
 
 // One argument of a late-bound call.
 struct LateArg {
-  enum class Kind { kText, kWideText, kTextByRef, kInteger };
+  enum class Kind { kText, kMade, kTextByRef, kInteger };
 
   // A text by value: sent as a fresh BSTR.
   static LateArg Text(std::string_view text) { return {Kind::kText, text.data(), text.size(), nullptr, 0}; }
-  // A text by value already in UTF-16, such as a field name: copied into a
-  // fresh BSTR as it stands.
-  static LateArg WideText(std::wstring_view text) {
-    return {Kind::kWideText, nullptr, text.size(), nullptr, 0, text.data()};
-  }
+  // A text by value made into a BSTR beforehand, such as a field name, sent
+  // as it stands: the caller keeps it, and may send it again, since a server
+  // neither changes nor frees a text it is given by value.
+  static LateArg Made(BSTR text) { return {Kind::kMade, nullptr, 0, nullptr, 0, text}; }
   // A text by reference: the server may change it; after a successful call
   // the variable holds what the server left there.
   static LateArg TextRef(std::string& text) { return {Kind::kTextByRef, nullptr, 0, &text, 0}; }
@@ -65,10 +64,10 @@ struct LateArg {
 
   Kind kind;
   const char* text;
-  std::size_t length;  // of text, or of wide
+  std::size_t length;  // of text
   std::string* ref;
   int integer;
-  const wchar_t* wide = nullptr;
+  BSTR made = nullptr;
 };
 
 // Calls `member` on `object` with `args` in their natural order. With a

@@ -124,13 +124,14 @@ class Posting : public ImportSink {
     window_.SetBusy(Part::kMemo, true);
   }
   bool Post(fieldtyp& record) override {
-    return PostToPV(record, state_.session.TargetBook, codePage_);
+    return PostToPV(record, state_.session.TargetBook, fieldNames_, codePage_);
   }
 
  private:
   RunWindow& window_;
   ProgramState& state_;
   UINT codePage_ = CP_ACP;
+  const FieldNames fieldNames_;  // made once for the run's every entry
 };
 
 // The import loop: the header line sets the flag and tells the layout; every

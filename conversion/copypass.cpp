@@ -134,6 +134,10 @@ class CopyState {
   }
 
   CopyPassResult Result() {
+    while (EmptyValueStillOpen()) {
+      stray_ = true;
+      ReadAgain(std::string());
+    }
     if (holding_) Commit();
     TextEnd();
     CopyPassResult result;
@@ -291,12 +295,35 @@ class CopyState {
     holding_ = false;
     awaits_ = Awaits::kNothing;
     strayQuote_ = insideQuote_ = kNoStrayQuote;
+    emptyValueAtEnd_ = emptyValueOpens_ = openedAtEmptyValue_ = false;
+  }
+
+  // The value read on from an empty one at its line's end, open still over
+  // lines it took in, ends with the text or the export: it was no note.
+  bool EmptyValueStillOpen() const {
+    return holding_ && openedAtEmptyValue_ && quotes_.InQuotedValue() && lines_.Spanning();
   }
 
   // The line where the stray quote stands, and all after it, read again
   // with that quote an ordinary character, and then `rest`. A stray quote
   // found among them starts it again from that one's line.
   void ReadAgain(std::string rest);
+
+  // The pass as it was at `from`, the bytes held back and written since
+  // dropped; what was told after that point is told again as it is read
+  // again.
+  void GoBackTo(const LineStart& from) {
+    awaits_ = Awaits::kNothing;
+    closedOutOfPlace_ = false;
+    quotes_ = from.quotes;
+    lines_ = from.lines;
+    text_ = from.text;
+    held_.resize(from.held);
+    written_.resize(from.written);
+    lineStart_ = from;
+    strayQuotes_ = from.strayQuotes;
+    if (strayLines_.size() > strayQuotes_) strayLines_.resize(strayQuotes_);
+  }
 
   LineStart Now() const {
     return LineStart{quotes_, lines_, text_, held_.size(), written_.size(), strayQuotes_};
@@ -325,23 +352,84 @@ class CopyState {
   // ends in a separator and a quote. Most lines of an export whose every
   // value is quoted close one at their end, after another quote.
   bool EndsInSeparatorAndQuote(const std::uint8_t* begin, const std::uint8_t* end) const {
-    const std::size_t size = static_cast<std::size_t>(end - begin);
-    auto fromEnd = [&](std::size_t k) -> int {
-      if (k <= size) return end[-static_cast<std::ptrdiff_t>(k)];
-      k -= size;
-      return k <= line_.size() ? static_cast<std::uint8_t>(line_[line_.size() - k]) : -1;
-    };
-    return fromEnd(1) == QuoteMachine::kQuote && fromEnd(2) == quotes_.Separator();
+    return FromLineEnd(begin, end, 1) == QuoteMachine::kQuote &&
+           FromLineEnd(begin, end, 2) == quotes_.Separator();
   }
+
+  // The same line ends in a separator and an empty quoted value, `,""`:
+  // most lines of an export whose every value is quoted do, and so does one
+  // where a quote was typed before the opening quote of a value that begins
+  // with a line break (a note), which then closes at once.
+  bool EndsInSeparatorAndEmptyValue(const std::uint8_t* begin, const std::uint8_t* end) const {
+    return FromLineEnd(begin, end, 1) == QuoteMachine::kQuote &&
+           FromLineEnd(begin, end, 2) == QuoteMachine::kQuote &&
+           FromLineEnd(begin, end, 3) == quotes_.Separator();
+  }
+
+  // The line after the line break at `lineBreak` is known, from the bytes
+  // up to `end`, to read as no lines of a note opened at the empty value's
+  // second quote (see NoteGoesOn): its first quote that is no doubled quote
+  // stands right after a separator or has text after it, as on nearly every
+  // line of an export whose every value is quoted; or the text ends on it.
+  // The line that ended in an empty value then need not wait.
+  bool NextLineIsNoNote(const std::uint8_t* lineBreak, const std::uint8_t* end) const {
+    const std::uint8_t* p = lineBreak + 1;
+    if (*lineBreak == kCR) {
+      if (p == end) return false;  // an LF may follow in the next piece
+      if (*p == kLF) ++p;
+    }
+    const std::uint8_t* line = p;
+    const std::uint8_t separator = quotes_.Separator();
+    for (; p < end; ++p) {
+      if (*p == kCR || *p == kLF) return false;
+      if (*p == kTextEnd) return true;
+      if (*p != QuoteMachine::kQuote) continue;
+      if (p + 1 == end) return false;
+      if (p[1] == QuoteMachine::kQuote) {
+        ++p;  // a doubled quote
+        continue;
+      }
+      if (p > line && p[-1] == separator) return true;
+      return p[1] != separator && p[1] != kCR && p[1] != kLF;
+    }
+    return false;
+  }
+
+  // The byte `k` places from the end of that line, or -1 before its start.
+  int FromLineEnd(const std::uint8_t* begin, const std::uint8_t* end, std::size_t k) const {
+    const std::size_t size = static_cast<std::size_t>(end - begin);
+    if (k <= size) return end[-static_cast<std::ptrdiff_t>(k)];
+    k -= size;
+    return k <= line_.size() ? static_cast<std::uint8_t>(line_[line_.size() - k]) : -1;
+  }
+
+  // That line, ended in an empty quoted value, waits for the next line that
+  // is not blank: where that one reads as the lines of a note (NoteGoesOn),
+  // the value's second quote is read as an ordinary character inside it,
+  // and the value goes on over the line break. Its bytes, written already,
+  // are taken back while they wait in the file's buffer; where they have
+  // left it, the line stays as it was read.
+  void HoldEmptyValueAtEnd(const std::uint8_t* begin, const std::uint8_t* end);
 
   // The first line not blank after one that closed a value at its end
   // right after a separator ended: whether it reads as a contact line.
   bool NextLineIsContact() const;
 
+  // The first line not blank after one that ended in an empty value, the
+  // bytes [begin, end) held back, reads as the lines of a note that began
+  // at the empty value's second quote: text that reads as no contact line,
+  // or a closing quote in its place (not right after a separator, a
+  // separator or the line's end after it) with no more values after it
+  // than the header has, counted with those of the empty value's line. A
+  // contact line that begins with a street of two lines, or one with a
+  // quote typed at its start, reads otherwise.
+  bool NoteGoesOn(const std::uint8_t* begin, const std::uint8_t* end) const;
+
   platform::ByteFile* to_;
   bool inHeader_ = true;
   HeaderSeparator header_;
   std::string headerLine_;
+  std::size_t headerSeparators_ = 0;
   std::size_t contactSeparators_ = 2;  // the fewest of a contact line
   bool contactLinesKnown_ = false;    // a contact line has that many
   QuoteMachine quotes_;
@@ -362,6 +450,9 @@ class CopyState {
   // for the next line: from its own line break to the next line's end.
   enum class Awaits { kNothing, kOwnLineBreak, kNextLine } awaits_ = Awaits::kNothing;
   std::size_t strayQuote_ = kNoStrayQuote;  // found already, where it stands from `opening_`
+  bool emptyValueAtEnd_ = false;     // the line waiting ended in an empty quoted value
+  bool emptyValueOpens_ = false;     // such a value was read on, up to its line break
+  bool openedAtEmptyValue_ = false;  // the spanning value is one read on from such a line
   // A quote inside the open value, where it stands from `lineStart_`, to be
   // read as an ordinary character.
   std::size_t insideQuote_ = kNoStrayQuote;
@@ -397,9 +488,10 @@ bool CopyState::LineBreak(std::uint8_t b) {
       case Close::kAfterSeparator:
         // With lines of text inside the value, a doubled quote before that
         // close, where a separator follows it, was its closing quote with
-        // one typed beside it.
+        // one typed beside it. Else one read on from an empty value at its
+        // line's end was no note.
         if (innerLines_) DoubledClose(lineStart_, lineStart_.held + at, false);
-        stray_ = !innerLines_ || insideQuote_ != kNoStrayQuote;
+        stray_ = !innerLines_ || insideQuote_ != kNoStrayQuote || openedAtEmptyValue_;
         break;
       case Close::kAtLineStart:
         if (!innerLines_ && AfterQuoteAndLineBreak(lineStart_.held) &&
@@ -434,6 +526,8 @@ bool CopyState::LineBreak(std::uint8_t b) {
       if (!innerLine) {
         opening_ = lineStart_;
         innerLines_ = false;
+        openedAtEmptyValue_ = emptyValueOpens_;
+        emptyValueOpens_ = false;
       } else {
         // The whole line, though it is read from a quote on it read as an
         // ordinary character.
@@ -475,6 +569,7 @@ bool CopyState::LineBreak(std::uint8_t b) {
     // them, quotes typed out of place or not (a blank header has none).
     const std::size_t names = HeaderNames(headerLine_, separator).size();
     const std::size_t header = names > 0 ? names - 1 : 0;
+    headerSeparators_ = header;
     contactSeparators_ = std::max<std::size_t>(2, (header + 1) / 2);
     contactLinesKnown_ = header >= contactSeparators_;
     std::string().swap(headerLine_);
@@ -508,6 +603,10 @@ std::size_t CopyState::Feed(const std::uint8_t* data, std::size_t size) {
     if (b == kTextEnd) {
       // The text ends here for the import loop, and nothing after it is
       // read again; for the quote rule a Ctrl-Z is a byte like any other.
+      if (!atTextEnd_ && EmptyValueStillOpen()) {
+        stray_ = true;
+        return stop;
+      }
       if (holding_) Commit();
       if (!atTextEnd_) TextEnd();
       Pass(data + stop, data + stop + 1);
@@ -522,7 +621,8 @@ std::size_t CopyState::Feed(const std::uint8_t* data, std::size_t size) {
         const auto* next = reinterpret_cast<const std::uint8_t*>(held_.data()) + lineStart_.held;
         const auto* end = reinterpret_cast<const std::uint8_t*>(held_.data()) + held_.size();
         if (!Blank(next, end) || held_.size() > kHeldMost) {
-          if (!Blank(next, end) && !NextLineIsContact()) {
+          if (!Blank(next, end) &&
+              (emptyValueAtEnd_ ? NoteGoesOn(next, end) : !NextLineIsContact())) {
             held_.push_back(static_cast<char>(b));
             stray_ = true;
             return stop + 1;
@@ -541,6 +641,10 @@ std::size_t CopyState::Feed(const std::uint8_t* data, std::size_t size) {
         held_.push_back(static_cast<char>(b));
         return stop + 1;
       }
+      if (!holding_ && !pastBound_ && !atTextEnd_ && !inHeader_ && contactLinesKnown_ &&
+          quotes_.ClosesAtLineEnd() && EndsInSeparatorAndEmptyValue(data + lineBegins, data + stop) &&
+          !NextLineIsNoNote(data + stop, data + size))
+        HoldEmptyValueAtEnd(data + lineBegins, data + stop);
       if (!holding_ && !pastBound_ && !atTextEnd_ && !inHeader_ && quotes_.InQuotedValue()) {
         // A quoted value takes in a line break: hold back from here on.
         held_ = line_;
@@ -591,6 +695,32 @@ bool CopyState::StrayBeforeCloseAfterSeparator(std::string line) {
   return true;
 }
 
+void CopyState::HoldEmptyValueAtEnd(const std::uint8_t* begin, const std::uint8_t* end) {
+  if (!to_->Unwrite(line_.size() + static_cast<std::size_t>(end - begin))) return;
+  held_ = line_;
+  Append(held_, begin, end);
+  written_ = held_;
+  flushed_ = 0;
+  lineStart_.held = lineStart_.written = 0;
+  againFrom_ = lineStart_;
+  insideQuote_ = held_.size() - 1;
+  emptyValueAtEnd_ = true;
+  holding_ = true;
+  awaits_ = Awaits::kOwnLineBreak;
+}
+
+bool CopyState::NoteGoesOn(const std::uint8_t* begin, const std::uint8_t* end) const {
+  const std::uint8_t separator = quotes_.Separator();
+  const std::uint8_t* close = FirstSingleQuote(begin, end);
+  if (close == end) return !NextLineIsContact();
+  if (close > begin && close[-1] == separator) return false;
+  if (close + 1 < end && close[1] != separator) return false;
+  const auto* own = reinterpret_cast<const std::uint8_t*>(held_.data());
+  return SeparatorsOfLine(own, own + insideQuote_ + 1, separator) +
+             SeparatorsOfLine(close + 1, end, separator) <=
+         headerSeparators_;
+}
+
 bool CopyState::NextLineIsContact() const {
   const auto* line = reinterpret_cast<const std::uint8_t*>(held_.data()) + lineStart_.held;
   const auto* end = reinterpret_cast<const std::uint8_t*>(held_.data()) + held_.size();
@@ -604,27 +734,37 @@ void CopyState::ReadAgain(std::string rest) {
     // A quote inside the open value is read again from its own line; a
     // stray opening quote from the line where the value opened.
     const bool inside = insideQuote_ != kNoStrayQuote;
+    const bool emptyValue = emptyValueAtEnd_;
+    emptyValueAtEnd_ = false;
     const LineStart from = inside ? againFrom_ : opening_;
     std::string again = held_.substr(from.held);
+    if (!inside && openedAtEmptyValue_) {
+      // A value read on from an empty one at its line's end, as a note
+      // that begins with a line break, was no such note: it took in a
+      // contact line, closed at once right after a separator, or ran to
+      // the text's end. The line is read again as it was read at first,
+      // its quotes as they stand; held back still, it does not wait again.
+      openedAtEmptyValue_ = false;
+      strayQuote_ = insideQuote_ = kNoStrayQuote;
+      again += rest;
+      GoBackTo(from);
+      const std::size_t used = Feed(reinterpret_cast<const std::uint8_t*>(again.data()), again.size());
+      rest = again.substr(used);
+      continue;
+    }
     const std::uint8_t* line = reinterpret_cast<const std::uint8_t*>(again.data());
     const std::size_t lineEnd = platform::FindEither(line, again.size(), kCR, kLF);
     std::size_t quote = inside ? insideQuote_ : strayQuote_;
     if (quote == kNoStrayQuote) quote = from.quotes.OpeningQuote(line, line + lineEnd);
     strayQuote_ = insideQuote_ = kNoStrayQuote;
-    awaits_ = Awaits::kNothing;
-    closedOutOfPlace_ = false;
-    if (quote >= lineEnd) break;  // cannot be: the value opened on that line
+    if (quote >= lineEnd) {  // cannot be: the value opened on that line
+      awaits_ = Awaits::kNothing;
+      closedOutOfPlace_ = false;
+      break;
+    }
     again += rest;
     const std::uint8_t* bytes = reinterpret_cast<const std::uint8_t*>(again.data());
-    quotes_ = from.quotes;
-    lines_ = from.lines;
-    text_ = from.text;
-    held_.resize(from.held);
-    written_.resize(from.written);
-    lineStart_ = from;
-    // What was told after that point is told again as it is read again.
-    strayQuotes_ = from.strayQuotes;
-    if (strayLines_.size() > strayQuotes_) strayLines_.resize(strayQuotes_);
+    GoBackTo(from);
     if (strayLines_.size() < CopyPassResult::kStrayQuoteLinesKept)
       strayLines_.push_back(lines_.Line());
     ++strayQuotes_;
@@ -679,9 +819,16 @@ void CopyState::ReadAgain(std::string rest) {
       }
       used = valueEnd;
     }
-    // A quote after this on the same line, if its line is read again, is
-    // read from here.
-    lineStart_ = Now();
+    if (emptyValue) {
+      // The value goes on over the line break; should it prove no note,
+      // its line is read again from its start.
+      lineStart_ = from;
+      emptyValueOpens_ = true;
+    } else {
+      // A quote after this on the same line, if its line is read again, is
+      // read from here.
+      lineStart_ = Now();
+    }
     used += Feed(bytes + used, again.size() - used);
     rest = again.substr(used);
   }

@@ -65,6 +65,21 @@ struct CopyPassResult {
 // (the closing quote then opened a note of several lines). That line alone
 // is held back until the next one ends.
 //
+// So too a line that ends in an empty quoted value right after a separator
+// (`,""`), where the header has at least two separators: when the next line
+// that is not blank reads as the lines of a note opened at its second quote
+// (text that does not read as a contact line, or a closing quote in its
+// place with no more values after it than the header has, counted with the
+// empty value's line: not as a contact line that begins with a street of
+// two lines, or with a quote typed at its start, reads), a quote was typed
+// before the opening quote of a note that begins with a line break. The
+// second quote is then read as an ordinary character inside the note (a
+// stray quote, told), and the note goes on over the line break. Should the
+// value so read take in a contact line, close right after a separator
+// (with no doubled quote before that), or still be open where the text
+// ends, it was no note: the line is read again as it stands, and nothing
+// is told.
+//
 // An export that begins with a UTF-16 byte-order mark (either byte order)
 // is written as UTF-8, behind a UTF-8 mark; every other export is copied as
 // it is, a UTF-8 mark included.

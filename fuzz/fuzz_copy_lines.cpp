@@ -114,6 +114,7 @@ struct Reading {
   std::vector<std::vector<std::string>> records;
   std::size_t stray = std::string::npos;  // where in the export
   bool inside = false;                    // a quote inside a value, not an opening one
+  bool plain = false;                     // the line of the quote at `stray` is read as it stands
   bool strayLineCrossesABlock = false;    // its line's written bytes cross a buffer's end
 };
 
@@ -150,8 +151,20 @@ struct Reading {
 // its quote, not right after a separator, and not at the start of a
 // contact line after a line that ended in a quote, where the header has
 // two separators or more.
+//
+// So too, where the header has two separators or more, the second quote of
+// an empty quoted value that ends its line right after a separator (on a
+// line that took in no line break and had no stray quote read), when the
+// next line that is not blank reads as the lines of a note opened at that
+// quote (see nextLineIsText below). Where the value so
+// read would be found opened by a stray quote, or close right after a
+// separator with no doubled quote before, or be open at the text's end or
+// the export's, the reading stops there and names its opening quote as
+// `plain`: that line is read as it stands, and the rule is not tried on it
+// again (`plains`).
 Reading ReadByRule(const std::string& exportBytes, const std::set<std::size_t>& strays,
-                   const std::set<std::size_t>& insides, char& separator) {
+                   const std::set<std::size_t>& insides, const std::set<std::size_t>& plains,
+                   char& separator) {
   Reading r;
   std::string& out = r.out;
   std::size_t i = 0;
@@ -240,8 +253,63 @@ Reading ReadByRule(const std::string& exportBytes, const std::set<std::size_t>& 
     r.stray = quote;
     r.strayLineCrossesABlock = lineOutBegins / kBlock != out.size() / kBlock;
   };
+  // The spanning value's opening quote is stray; but one read on from an
+  // empty value at its line's end (its second quote among `insides`, a
+  // line break after it) was no note: its line is read as it stands.
+  auto openedAtEmptyValue = [&] {
+    const std::size_t after = spanOpened + 2;
+    return insides.count(spanOpened + 1) && after < exportBytes.size() &&
+           (exportBytes[after] == '\r' || exportBytes[after] == '\n');
+  };
+  auto plain = [&] {
+    r.stray = spanOpened;
+    r.plain = true;
+  };
+  auto strayOpening = [&] {
+    if (openedAtEmptyValue())
+      plain();
+    else
+      stray(spanOpened, openedLineOut);
+  };
+  // The first line after the one ending at `i` (with `c`) that is not
+  // blank holds fewer separators than a contact line; false when there is
+  // none with a line end, or it holds a byte 26. With `afterEmpty`, the
+  // line `own` before ended in an empty value, and the line is read as the
+  // lines of a note opened at its second quote: text that holds fewer
+  // separators than a contact line, or a closing quote not right after a
+  // separator, with a separator or the line's end after it, and no more
+  // separators after it than the header has, with those of `own`.
+  auto nextLineIsText = [&](std::size_t i, char c, bool afterEmpty, const std::string& own) {
+    std::size_t next = i + 1;
+    if (c == '\r' && next < exportBytes.size() && exportBytes[next] == '\n') ++next;
+    for (;;) {
+      const std::size_t nextEnd = exportBytes.find_first_of("\r\n", next);
+      if (nextEnd == std::string::npos) return false;
+      const std::string nextLine = exportBytes.substr(next, nextEnd - next);
+      if (Blank(nextLine)) {
+        next = nextEnd + 1;
+        if (exportBytes[nextEnd] == '\r' && next < exportBytes.size() && exportBytes[next] == '\n')
+          ++next;
+        continue;
+      }
+      if (nextLine.find('\x1a') != std::string::npos) return false;
+      std::size_t q = 0;
+      while (afterEmpty && q < nextLine.size() &&
+             !(nextLine[q] == '"' && (q + 1 == nextLine.size() || nextLine[q + 1] != '"')))
+        q += nextLine[q] == '"' ? 2 : 1;
+      if (!afterEmpty || q >= nextLine.size()) return SeparatorsOf(nextLine, separator) < fewest;
+      if (q > 0 && nextLine[q - 1] == separator) return false;
+      if (q + 1 < nextLine.size() && nextLine[q + 1] != separator) return false;
+      return SeparatorsOf(own, separator) + SeparatorsOf(nextLine.substr(q + 1), separator) <=
+             headerSeparators;
+    }
+  };
   for (; i < exportBytes.size(); ++i) {
     const char c = exportBytes[i];
+    if (c == '\x1a' && !textEnded && at == kQuoted && spanning && openedAtEmptyValue()) {
+      plain();  // the text ends inside it
+      return r;
+    }
     if (c == '\x1a') textEnded = true;
     const bool lineBreak = c == '\r' || c == '\n';
     if (lineBreak) {
@@ -255,7 +323,7 @@ Reading ReadByRule(const std::string& exportBytes, const std::set<std::size_t>& 
         if (q < line.size()) {
           if (q > 0 && line[q - 1] == separator) {
             if (!innerLines) {
-              stray(spanOpened, openedLineOut);
+              strayOpening();
               return r;
             }
             const std::size_t doubled = doubledClose(scanFrom, lineBegins + q, false);
@@ -264,13 +332,17 @@ Reading ReadByRule(const std::string& exportBytes, const std::set<std::size_t>& 
               r.inside = true;
               return r;
             }
+            if (openedAtEmptyValue()) {
+              plain();
+              return r;
+            }
           } else if (q + 1 < line.size() && line[q + 1] != separator) {
             std::size_t before = lineBegins;
             if (before > 0 && exportBytes[before - 1] == '\n') --before;
             if (before > 0 && exportBytes[before - 1] == '\r') --before;
             const bool afterQuote = before > 0 && exportBytes[before - 1] == '"';
             if (q == 0 && !innerLines && afterQuote && SeparatorsOf(line, separator) >= fewest) {
-              stray(spanOpened, openedLineOut);
+              strayOpening();
               return r;
             }
             if (contactLinesKnown) {
@@ -298,7 +370,7 @@ Reading ReadByRule(const std::string& exportBytes, const std::set<std::size_t>& 
               r.inside = true;
               return r;
             }
-            stray(spanOpened, openedLineOut);
+            strayOpening();
             return r;
           } else {
             innerLines = true;
@@ -317,30 +389,25 @@ Reading ReadByRule(const std::string& exportBytes, const std::set<std::size_t>& 
       if (at == kQuoteSeen) closes(i, true);
       if (closeAfterSeparator != std::string::npos && !lineBeganSpanning && !lineHadStray &&
           !textEnded) {
-        bool isStray = !closeAtEnd;
-        if (closeAtEnd) {
-          // The first line after it that is not blank tells.
-          std::size_t next = i + 1;
-          if (c == '\r' && next < exportBytes.size() && exportBytes[next] == '\n') ++next;
-          for (;;) {
-            const std::size_t nextEnd = exportBytes.find_first_of("\r\n", next);
-            if (nextEnd == std::string::npos) break;
-            const std::string nextLine = exportBytes.substr(next, nextEnd - next);
-            if (Blank(nextLine)) {
-              next = nextEnd + 1;
-              if (exportBytes[nextEnd] == '\r' && next < exportBytes.size() && exportBytes[next] == '\n')
-                ++next;
-              continue;
-            }
-            isStray = nextLine.find('\x1a') == std::string::npos &&
-                      SeparatorsOf(nextLine, separator) < fewest;
-            break;
-          }
-        }
-        if (isStray) {
+        // At the line's end, the first line after it that is not blank tells.
+        if (!closeAtEnd || nextLineIsText(i, c, false, std::string())) {
           stray(closeAfterSeparator, lineOut);
           return r;
         }
+      }
+      // A line that ends in an empty quoted value right after a separator,
+      // where the next line that is not blank holds fewer separators than a
+      // contact line: a quote was typed before the opening quote of a note
+      // that begins with a line break. The second quote is read as an
+      // ordinary character inside the value. Its line is taken back from
+      // the file layer's buffer: where it crossed a block, it was not.
+      if (at == kQuoteSeen && contactLinesKnown && !lineBeganSpanning && !lineHadStray &&
+          !textEnded && opened > lineBegins && opened + 2 == i && exportBytes[opened - 1] == separator &&
+          !plains.count(opened) && nextLineIsText(i, c, true, line)) {
+        r.stray = i - 1;
+        r.inside = true;
+        r.strayLineCrossesABlock = lineOut / kBlock != out.size() / kBlock;
+        return r;
       }
       closeAfterSeparator = std::string::npos;
       lineHadStray = false;
@@ -420,6 +487,10 @@ Reading ReadByRule(const std::string& exportBytes, const std::set<std::size_t>& 
     }
     out += c;
   }
+  if (at == kQuoted && spanning && !textEnded && openedAtEmptyValue()) {
+    plain();  // the export ends inside it
+    return r;
+  }
   if (lineHasText) endLine();
   return r;
 }
@@ -430,10 +501,10 @@ Reading ReadByRule(const std::string& exportBytes, const std::set<std::size_t>& 
 // quote as it stands.
 std::string PlainCopy(const std::string& exportBytes, std::vector<std::vector<std::string>>& records,
                       char& separator, bool& exact) {
-  std::set<std::size_t> strays, insides;
+  std::set<std::size_t> strays, insides, plains;
   exact = true;
   for (;;) {
-    Reading r = ReadByRule(exportBytes, strays, insides, separator);
+    Reading r = ReadByRule(exportBytes, strays, insides, plains, separator);
     if (r.stray == std::string::npos) {
       records = std::move(r.records);
       return r.out;
@@ -441,7 +512,13 @@ std::string PlainCopy(const std::string& exportBytes, std::vector<std::vector<st
     // The lines from the quote found are read again from scratch.
     insides.erase(insides.upper_bound(r.stray), insides.end());
     strays.erase(strays.upper_bound(r.stray), strays.end());
+    plains.erase(plains.upper_bound(r.stray), plains.end());
+    if (r.plain) {
+      plains.insert(r.stray);
+      continue;
+    }
     if (r.inside) {
+      exact = exact && !r.strayLineCrossesABlock;
       insides.insert(r.stray);
       continue;
     }

@@ -351,6 +351,59 @@ TEST(DamagedExports, AStrayValueThatClosesWhereANoteOpensOverABlankLine) {
   EXPECT_EQ(got.report, "Line 2 has a stray double quote; it was read as an ordinary character.");
 }
 
+// A quote typed before the opening quote of a note that begins with a line
+// break: `""` closes an empty value at its line's end, and the note's lines
+// would become lines of their own, the first of them text, no contact line.
+// The second quote is read as an ordinary character inside the note, which
+// goes on over the line break, and the line is told. A line that ends in an
+// empty value and is followed by a line of text is read as it stands where
+// the value, so read on, would take in a contact line, close right after a
+// separator, or run to the export's end or its Ctrl-Z; and where the header
+// has too few separators for a contact line to show.
+TEST(DamagedExports, AQuoteTypedBeforeANoteThatBeginsWithALineBreak) {
+  const std::string stray = "Line 2 has a stray double quote; it was read as an ordinary character.";
+  const std::string header = "First Name,Company,E-mail Address,Business Street\r\n";
+  const std::string ann = "Ann,Acme,ann@example.com,\"\"\r\n";
+  const std::string text = "Bob Lee of the Acme Corporation";
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::vector<std::string> firstNames;
+    std::string report;
+  } cases[] = {
+      {"every value quoted",
+       "\"First Name\",\"Company\",\"E-mail Address\",\"Notes\"\r\n"
+       "\"Ann\",\"Acme\",\"ann@example.com\",\"\"\r\n-----\r\nmet in Rome, twice\r\n\"\r\n"
+       "\"Cy\",\"Ray\",\"cy@example.com\",\"\"\r\n",
+       {"Ann", "Cy"}, stray},
+      {"re-saved by a spreadsheet",
+       "First Name,Company,E-mail Address,Notes\r\n"
+       "Ann,Acme,ann@example.com,\"\"\n\n-----\nmet in Rome\"\n"
+       "Cy,Ray,cy@example.com,\n",
+       {"Ann", "Cy"}, stray},
+      {"text, then a contact line", header + ann + text + "\r\nCy,Ray,cy@example.com,\r\n",
+       {"Ann", text, "Cy"}, ""},
+      {"text, then a value closing right after a separator",
+       header + ann + text + "\r\nCy,Ray,cy@example.com,\"Main St\"\r\n", {"Ann", text, "Cy"}, ""},
+      {"text at the export's end", header + ann + text + "\r\n", {"Ann", text}, ""},
+      {"text before the Ctrl-Z", header + ann + text + "\r\n\x1a" "Cy,Ray,cy@example.com,\r\n",
+       {"Ann", text}, ""},
+      {"a header of two columns", "First Name,E-mail Address\r\nAnn,\"\"\r\n" + text + "\"\r\nCy,x\r\n",
+       {"Ann", text + "\"", "Cy"}, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Reading got = Read(c.bytes);
+    std::vector<std::string> firstNames;
+    for (const Entry& e : got.entries) firstNames.push_back(e.fields.count("First Name") ? e.fields.at("First Name") : "");
+    EXPECT_EQ(firstNames, c.firstNames);
+    ASSERT_FALSE(got.entries.empty());
+    // Ann's own values as she has them: no text of another line in them.
+    EXPECT_EQ(got.entries[0].fields.count("Address"), 0u);
+    EXPECT_EQ(got.report, c.report);
+  }
+}
+
 // A value left open by one stray quote would close at the next quote, two
 // lines on; but the line between reads as a contact line, so the first
 // quote is read as an ordinary character, and every contact is posted.

@@ -255,7 +255,9 @@ TEST(OneStrayQuote, NoValueOfTheRealExportsIsReadAgain) {
 
 // The real exports, each with one quote typed into it, read from a copy:
 // inside the second line of the first value of several lines (a street or
-// a note), and before the first value of the middle contact line. The copy
+// a note), before the first value of the middle contact line, and before
+// the opening quote of the first value that begins with a line break (a
+// note), where the export has one. The copy
 // posts as many entries as the export, all but at most one the same, and
 // the box names the line of the quote.
 TEST(OneStrayQuote, TypedIntoARealExportCostsAtMostItsContact) {
@@ -281,11 +283,16 @@ TEST(OneStrayQuote, TypedIntoARealExportCostsAtMostItsContact) {
     // value of several lines, read by quote parity (a sound export's
     // doubled quotes come in pairs).
     std::vector<std::size_t> lines;
-    std::size_t secondLine = std::string::npos;
+    std::size_t secondLine = std::string::npos, lineBreakFirst = std::string::npos;
     bool quoted = false, header = true;
     for (std::size_t i = 0; i < bytes.size(); ++i) {
       const char c = bytes[i];
-      if (c == '"' && !header) quoted = !quoted;
+      if (c == '"' && !header) {
+        quoted = !quoted;
+        if (quoted && lineBreakFirst == std::string::npos && bytes[i - 1] == separator &&
+            i + 1 < bytes.size() && (bytes[i + 1] == '\r' || bytes[i + 1] == '\n'))
+          lineBreakFirst = i;
+      }
       if (c != '\r' && c != '\n') continue;
       if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
       if (quoted && secondLine == std::string::npos) secondLine = i + 1;
@@ -300,6 +307,7 @@ TEST(OneStrayQuote, TypedIntoARealExportCostsAtMostItsContact) {
     };
     if (secondLine != std::string::npos && ordinary(secondLine) && ordinary(secondLine + 1))
       places.push_back(secondLine + 1);
+    if (lineBreakFirst != std::string::npos) places.push_back(lineBreakFirst);
     for (std::size_t at : places) {
       std::size_t line = 1;
       for (std::size_t i = 0; i < at; ++i)

@@ -213,10 +213,20 @@ class CopyState {
     const char* p = FirstSingleQuote(begin, end);
     if (p == end) return Close::kNot;
     at = static_cast<std::size_t>(p - begin);
+    const Close how = HowQuoteCloses(p, begin, end, separator);
+    if (how == Close::kTextAfter && p == begin &&
+        (p[-1] == static_cast<char>(kCR) || p[-1] == static_cast<char>(kLF)))
+      return Close::kAtLineStart;
+    return how;
+  }
+
+  // How the quote at `p`, among the bytes [begin, end) of a line inside a
+  // quoted value, closes it: right after a separator, in its place (a
+  // separator or the line's end after it), or with text after it.
+  template <typename Byte>
+  static Close HowQuoteCloses(const Byte* p, const Byte* begin, const Byte* end, Byte separator) {
     if (p > begin && p[-1] == separator) return Close::kAfterSeparator;
     if (p + 1 == end || p[1] == separator) return Close::kInPlace;
-    if (p == begin && (p[-1] == static_cast<char>(kCR) || p[-1] == static_cast<char>(kLF)))
-      return Close::kAtLineStart;
     return Close::kTextAfter;
   }
 
@@ -240,7 +250,7 @@ class CopyState {
                                                     const std::uint8_t* end,
                                                     std::uint8_t separator) {
     const std::uint8_t* p = FirstSingleQuote(begin, end);
-    if (p == end || p[-1] == separator || p + 1 == end || p[1] == separator) return end;
+    if (p == end || HowQuoteCloses(p, begin, end, separator) != Close::kTextAfter) return end;
     return p;
   }
 
@@ -389,8 +399,9 @@ class CopyState {
         ++p;  // a doubled quote
         continue;
       }
-      if (p > line && p[-1] == separator) return true;
-      return p[1] != separator && p[1] != kCR && p[1] != kLF;
+      const Close how = HowQuoteCloses(p, line, end, separator);
+      if (how == Close::kAfterSeparator) return true;
+      return how == Close::kTextAfter && p[1] != kCR && p[1] != kLF;
     }
     return false;
   }
@@ -713,8 +724,7 @@ bool CopyState::NoteGoesOn(const std::uint8_t* begin, const std::uint8_t* end) c
   const std::uint8_t separator = quotes_.Separator();
   const std::uint8_t* close = FirstSingleQuote(begin, end);
   if (close == end) return !NextLineIsContact();
-  if (close > begin && close[-1] == separator) return false;
-  if (close + 1 < end && close[1] != separator) return false;
+  if (HowQuoteCloses(close, begin, end, separator) != Close::kInPlace) return false;
   const auto* own = reinterpret_cast<const std::uint8_t*>(held_.data());
   return SeparatorsOfLine(own, own + insideQuote_ + 1, separator) +
              SeparatorsOfLine(close + 1, end, separator) <=

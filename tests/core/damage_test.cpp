@@ -69,6 +69,12 @@ Reading Read(const std::string& bytes) {
   return reading;
 }
 
+// The two entries of the notes' tables below: Ann at Acme, Bob at Ray.
+std::vector<Entry> AnnAtAcmeAndBobAtRay() {
+  return {{" Ann ", "ann@example.com", {{"First Name", "Ann"}, {"Organization", "Acme"}}},
+          {" Bob ", "bob@example.com", {{"First Name", "Bob"}, {"Organization", "Ray"}}}};
+}
+
 // Twelve contacts whose streets hold a CR LF and whose second street lines
 // an LF, inside quotes: each contact takes three of the export's lines, the
 // k-th (from 1) beginning on line 3k - 1.
@@ -486,10 +492,7 @@ TEST(DamagedExports, AQuoteTypedWhereANoteOfSeveralLinesCloses) {
         "Called again\n"
         "Sent the papers\n" +
         c.closing + "\n" + c.next + "\n");
-    const std::vector<Entry> want = {
-        {" Ann ", "ann@example.com", {{"First Name", "Ann"}, {"Organization", "Acme"}}},
-        {" Bob ", "bob@example.com", {{"First Name", "Bob"}, {"Organization", "Ray"}}}};
-    EXPECT_EQ(got.entries, want);
+    EXPECT_EQ(got.entries, AnnAtAcmeAndBobAtRay());
     EXPECT_EQ(got.report, "Line 5 has a stray double quote; it was read as an ordinary character.");
   }
 }
@@ -513,10 +516,7 @@ TEST(DamagedExports, AQuoteTypedInsideANoteOfSeveralLines) {
         "First Name,Notes,Company,E-mail Address\r\n"
         "Ann,\"Line1\r\n" + c.inner + "\r\nLine3, more\",Acme,ann@example.com\r\n"
         "Bob,,Ray,bob@example.com\r\n");
-    const std::vector<Entry> want = {
-        {" Ann ", "ann@example.com", {{"First Name", "Ann"}, {"Organization", "Acme"}}},
-        {" Bob ", "bob@example.com", {{"First Name", "Bob"}, {"Organization", "Ray"}}}};
-    EXPECT_EQ(got.entries, want);
+    EXPECT_EQ(got.entries, AnnAtAcmeAndBobAtRay());
     EXPECT_EQ(got.report, "Line 3 has a stray double quote; it was read as an ordinary character.");
   }
 }

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "conversion/quotemachine.h"
+#include "conversion/records.h"
 #include "export/layout.h"
 #include "export/linevalues.h"
 #include "platform/bytesearch.h"
@@ -111,6 +112,51 @@ class LineAccount {
 // the value stays one.
 constexpr std::size_t kHeldMost = std::size_t{1} << 20;
 
+// Where the pass's bytes go: the scratch file, or, while a damaged stretch
+// is read, a buffer of the pass's own, so that what the pass takes back of
+// a line it reads again never depends on where the file's buffer ends.
+class Output {
+ public:
+  explicit Output(platform::ByteFile& file) : file_(&file) {}
+
+  void Write(const std::uint8_t* p, std::size_t n) {
+    if (buffering_)
+      Append(buffer_, p, p + n);
+    else
+      file_->Write(p, n);
+  }
+
+  // Takes back the last `count` bytes written since the buffer was last
+  // emptied; false, with nothing taken back, where they are not all there.
+  bool Unwrite(std::size_t count) {
+    if (!buffering_ || count > buffer_.size()) return false;
+    buffer_.resize(buffer_.size() - count);
+    return true;
+  }
+
+  // From here on into the buffer.
+  void Buffer() { buffering_ = true; }
+
+  // What the buffer holds is written; it goes on buffering.
+  void Flush() {
+    file_->Write(reinterpret_cast<const std::uint8_t*>(buffer_.data()), buffer_.size());
+    buffer_.clear();
+  }
+
+  std::size_t Buffered() const { return buffer_.size(); }
+
+  // What the buffer holds is written, and from here on into the file.
+  void Direct() {
+    Flush();
+    buffering_ = false;
+  }
+
+ private:
+  platform::ByteFile* file_;
+  std::string buffer_;
+  bool buffering_ = false;
+};
+
 // The pass over the export's bytes, in the export's order: the header line
 // gives the separator, and ends at its first line break whatever its
 // quotes, so that no header can swallow the export; after it the quote
@@ -125,7 +171,35 @@ constexpr std::size_t kHeldMost = std::size_t{1} << 20;
 // same either way, having no line break.
 class CopyState {
  public:
-  explicit CopyState(platform::ByteFile& to) : to_(&to) {}
+  explicit CopyState(Output& to) : to_(&to) {}
+
+  // Whether a quote out of place may be read as a stray one (see below),
+  // or every quote as it stands. Changed only at rest.
+  void ReadStrayQuotes(bool on) { rules_ = on; }
+
+  // At the start of a line, outside any value, nothing held back and
+  // nothing waiting: what comes next is read afresh.
+  bool AtRest() const {
+    return !inHeader_ && !holding_ && !stray_ && awaits_ == Awaits::kNothing &&
+           !quotes_.InQuotedValue() && line_.empty();
+  }
+
+  // The value open now is past the bytes held back for it: a line inside
+  // it that reads as a contact line is told from here on.
+  void PastBound() {
+    if (inHeader_ || !quotes_.InQuotedValue() || pastBound_) return;
+    pastBound_ = true;
+    pastBoundSeparators_ = 0;
+  }
+
+  // Bytes are held back to be read again: what was written before them
+  // is not taken back.
+  bool Holding() const { return holding_; }
+
+  // Once the header's line has ended: its separator, and how many values
+  // it holds, as the import loop reads its names.
+  std::uint8_t Separator() const { return quotes_.Separator(); }
+  std::size_t HeaderValues() const { return headerSeparators_ + 1; }
 
   // The next `size` bytes of the text.
   void Copy(const std::uint8_t* data, std::size_t size) {
@@ -156,7 +230,8 @@ class CopyState {
     LineAccount lines;
     platform::Utf8Check text;
     std::size_t held = 0, written = 0;
-    std::uint64_t strayQuotes = 0;  // told so far
+    std::uint64_t strayQuotes = 0;  // lines told so far
+    std::uint64_t lastStrayLine = 0;
   };
 
   // Copies bytes until a stray quote is found at a line break, and returns
@@ -332,11 +407,13 @@ class CopyState {
     written_.resize(from.written);
     lineStart_ = from;
     strayQuotes_ = from.strayQuotes;
+    lastStrayLine_ = from.lastStrayLine;
     if (strayLines_.size() > strayQuotes_) strayLines_.resize(strayQuotes_);
   }
 
   LineStart Now() const {
-    return LineStart{quotes_, lines_, text_, held_.size(), written_.size(), strayQuotes_};
+    return LineStart{quotes_,       lines_,          text_, held_.size(), written_.size(),
+                     strayQuotes_, lastStrayLine_};
   }
 
   // The quote machine tells the accounts of each value it closes.
@@ -436,7 +513,8 @@ class CopyState {
   // quote typed at its start, reads otherwise.
   bool NoteGoesOn(const std::uint8_t* begin, const std::uint8_t* end) const;
 
-  platform::ByteFile* to_;
+  Output* to_;
+  bool rules_ = false;  // quotes out of place may be read as stray ones
   bool inHeader_ = true;
   HeaderSeparator header_;
   std::string headerLine_;
@@ -474,7 +552,8 @@ class CopyState {
   std::string written_;     // ...and what the pass made of them
   std::size_t flushed_ = 0;  // of `written_`, what was written before the hold
   std::vector<std::uint64_t> strayLines_;
-  std::uint64_t strayQuotes_ = 0;
+  std::uint64_t strayQuotes_ = 0;    // the lines that held one
+  std::uint64_t lastStrayLine_ = 0;  // the last of them
 };
 
 bool CopyState::LineBreak(std::uint8_t b) {
@@ -645,18 +724,18 @@ std::size_t CopyState::Feed(const std::uint8_t* data, std::size_t size) {
           Commit();
         }
       }
-      if (!holding_ && !pastBound_ && !atTextEnd_ && !inHeader_ && !quotes_.InQuotedValue() &&
+      if (rules_ && !holding_ && !pastBound_ && !atTextEnd_ && !inHeader_ && !quotes_.InQuotedValue() &&
           (closedOutOfPlace_ || (quotes_.ClosesAtLineEnd() &&
                                  EndsInSeparatorAndQuote(data + lineBegins, data + stop))) &&
           StrayBeforeCloseAfterSeparator(line_ + std::string(data + lineBegins, data + stop))) {
         held_.push_back(static_cast<char>(b));
         return stop + 1;
       }
-      if (!holding_ && !pastBound_ && !atTextEnd_ && !inHeader_ && contactLinesKnown_ &&
+      if (rules_ && !holding_ && !pastBound_ && !atTextEnd_ && !inHeader_ && contactLinesKnown_ &&
           quotes_.ClosesAtLineEnd() && EndsInSeparatorAndEmptyValue(data + lineBegins, data + stop) &&
           !NextLineIsNoNote(data + stop, data + size))
         HoldEmptyValueAtEnd(data + lineBegins, data + stop);
-      if (!holding_ && !pastBound_ && !atTextEnd_ && !inHeader_ && quotes_.InQuotedValue()) {
+      if (rules_ && !holding_ && !pastBound_ && !atTextEnd_ && !inHeader_ && quotes_.InQuotedValue()) {
         // A quoted value takes in a line break: hold back from here on.
         held_ = line_;
         Append(held_, data + lineBegins, data + stop);
@@ -775,9 +854,13 @@ void CopyState::ReadAgain(std::string rest) {
     again += rest;
     const std::uint8_t* bytes = reinterpret_cast<const std::uint8_t*>(again.data());
     GoBackTo(from);
-    if (strayLines_.size() < CopyPassResult::kStrayQuoteLinesKept)
-      strayLines_.push_back(lines_.Line());
-    ++strayQuotes_;
+    // Each line is told once, however many stray quotes it holds.
+    if (lines_.Line() != lastStrayLine_) {
+      if (strayLines_.size() < CopyPassResult::kStrayQuoteLinesKept)
+        strayLines_.push_back(lines_.Line());
+      ++strayQuotes_;
+      lastStrayLine_ = lines_.Line();
+    }
     std::size_t used = 0;
     if (inside) {
       // Written doubled, so that the import loop too reads it as an
@@ -845,12 +928,248 @@ void CopyState::ReadAgain(std::string rest) {
   if (!rest.empty()) Copy(reinterpret_cast<const std::uint8_t*>(rest.data()), rest.size());
 }
 
-// Byte for byte, a buffer of the export at a time.
-CopyPassResult CopyBytes(platform::ByteFile& from, platform::ByteFile& to) {
-  CopyState state(to);
+
+// The most lines a damaged stretch reaches back over, and the most bytes
+// held back for it.
+constexpr std::size_t kStretchRecords = 256;
+constexpr std::size_t kStretchBytes = kHeldMost;
+
+// The pass as a whole: every line read as written (RecordReader) and
+// copied so, until that reading turns unsound. Only then are the stray
+// quote rules of CopyState let loose, and only on the stretch that led
+// there: the records just before the unsound one that hold a value spanning
+// lines or do not read as a contact line, and one more where that one ends
+// in a quote, for a stray quote that closes cleanly can turn the lines
+// after it inside out until a quote with text after it shows. Once those
+// rules come to rest at a line's start, the lines after are read as written
+// again. An export with no damage never enters them.
+//
+// The records of a possible stretch are held back as bytes not yet given to
+// CopyState, within a bound; past it the oldest are read as written.
+class Pass {
+ public:
+  explicit Pass(platform::ByteFile& to) : out_(to), state_(out_) {}
+
+  void Copy(const std::uint8_t* data, std::size_t size) {
+    piece_ = data;
+    pieceAt_ = position_;
+    position_ += size;
+    std::size_t i = 0;
+    while (i < size) {
+      switch (mode_) {
+        case Mode::kHeader:
+          i = Header(data, i, size);
+          break;
+        case Mode::kAsWritten:
+          i = AsWritten(data, i, size);
+          break;
+        case Mode::kStray:
+          i = Stray(data, i, size);
+          break;
+        case Mode::kTextEnded:
+          state_.Copy(data + i, size - i);
+          i = size;
+          break;
+      }
+    }
+    // What is not given yet is kept for the next piece.
+    if (mode_ == Mode::kAsWritten && given_ < position_) {
+      const std::uint64_t from = std::max(given_, pieceAt_);
+      if (held_.empty()) heldAt_ = from;
+      Append(held_, data + (from - pieceAt_), data + size);
+    }
+    piece_ = nullptr;
+  }
+
+  CopyPassResult Result() {
+    if (mode_ == Mode::kAsWritten) {
+      const bool unsound = records_.TextEnds().unsound;
+      if (unsound && !readAsWritten_) {
+        ReadStretch(position_);
+      } else {
+        GiveUpTo(position_);
+      }
+    }
+    CopyPassResult result = state_.Result();
+    out_.Direct();
+    return result;
+  }
+
+ private:
+  enum class Mode { kHeader, kAsWritten, kStray, kTextEnded };
+
+  // The header's line, up to its first line break: the separator and the
+  // count of its values come from it.
+  std::size_t Header(const std::uint8_t* data, std::size_t i, std::size_t size) {
+    const std::size_t stop = i + platform::FindAnyOf(data + i, size - i, kCR, kLF, kTextEnd);
+    if (stop == size) {
+      state_.Copy(data + i, size - i);
+      return size;
+    }
+    if (data[stop] == kTextEnd) {
+      mode_ = Mode::kTextEnded;
+      return i;
+    }
+    state_.Copy(data + i, stop + 1 - i);
+    given_ = pieceAt_ + stop + 1;
+    records_.Start(state_.Separator(), state_.HeaderValues(), data[stop] == kCR);
+    recordAt_ = given_;
+    mode_ = Mode::kAsWritten;
+    return stop + 1;
+  }
+
+  // Records read as written, from `i` of the piece.
+  std::size_t AsWritten(const std::uint8_t* data, std::size_t i, std::size_t size) {
+    // The text ends at the first Ctrl-Z: nothing after it is read again.
+    const std::size_t limit = i + platform::FindByte(data + i, size - i, kTextEnd);
+    while (i < limit) {
+      i += records_.Take(data + i, data + limit);
+      if (!records_.Ended()) break;
+      Ended(records_.Last(), pieceAt_ + i);
+      if (mode_ != Mode::kAsWritten) return i;
+    }
+    if (i == limit && limit < size) {
+      // At the Ctrl-Z: the record the text ends in is whole.
+      if (records_.TextEnds().unsound && !readAsWritten_) {
+        ReadStretch(pieceAt_ + i);
+      } else {
+        GiveUpTo(pieceAt_ + i);
+      }
+      mode_ = Mode::kTextEnded;
+      out_.Direct();
+      return i;
+    }
+    // A record too long to be held back is read as written, whatever
+    // follows in it.
+    if (position_ - given_ > kStretchBytes && !readAsWritten_) {
+      GiveUpTo(pieceAt_ + i);
+      starts_.clear();
+      readAsWritten_ = true;
+      state_.PastBound();
+    }
+    return i;
+  }
+
+  // A record read as written ended at `end`.
+  void Ended(const RecordReader::Record& record, std::uint64_t end) {
+    if (record.unsound && !readAsWritten_) {
+      ReadStretch(end);
+    } else if (readAsWritten_ || (!record.spans && records_.Fits(record))) {
+      // A contact line: no stretch reaches back past it, but for one that
+      // ends in a quote (which may have closed a value a stray quote
+      // opened, or opened one with a quote typed before it).
+      const std::uint64_t keep = !readAsWritten_ && record.endsInQuote ? recordAt_ : end;
+      GiveUpTo(keep);
+      starts_.clear();
+      if (keep < end) starts_.push_back(keep);
+    } else {
+      starts_.push_back(recordAt_);
+      while (!starts_.empty() &&
+             (starts_.size() > kStretchRecords || end - starts_.front() > kStretchBytes)) {
+        starts_.erase(starts_.begin());
+        GiveUpTo(starts_.empty() ? end : starts_.front());
+      }
+    }
+    readAsWritten_ = false;
+    recordAt_ = end;
+  }
+
+  // The records held back, and the unsound one that ends at `end`, read by
+  // the stray quote rules; read on so until those rules come to rest.
+  void ReadStretch(std::uint64_t end) {
+    out_.Buffer();
+    mode_ = Mode::kStray;
+    state_.ReadStrayQuotes(true);
+    GiveUpTo(end);
+    starts_.clear();
+    recordAt_ = end;
+    AfterLine(end);
+  }
+
+  // In a stretch, a line at a time: CopyState's rules at rest again end it.
+  std::size_t Stray(const std::uint8_t* data, std::size_t i, std::size_t size) {
+    std::size_t stop = i + platform::FindEither(data + i, size - i, kCR, kLF);
+    if (stop < size && data[stop] == kCR && stop + 1 < size && data[stop + 1] == kLF) ++stop;
+    const std::size_t next = std::min(stop + 1, size);
+    if (!textEnded_ && platform::FindByte(data + i, next - i, kTextEnd) < next - i) textEnded_ = true;
+    state_.Copy(data + i, next - i);
+    lastGiven_ = data[next - 1];
+    given_ = pieceAt_ + next;
+    recordAt_ = given_;
+    if (stop < size) AfterLine(given_);
+    return next;
+  }
+
+  // A line of the stretch ended at `at`, the export's position.
+  void AfterLine(std::uint64_t at) {
+    if (textEnded_) {
+      out_.Direct();
+      mode_ = Mode::kTextEnded;
+    } else if (state_.AtRest()) {
+      out_.Direct();
+      state_.ReadStrayQuotes(false);
+      mode_ = Mode::kAsWritten;
+      records_.Restart(LastGiven() == kCR);
+      recordAt_ = at;
+    } else if (!state_.Holding() && out_.Buffered() > kStretchBytes) {
+      out_.Flush();
+    }
+  }
+
+  // The last byte given to CopyState.
+  std::uint8_t LastGiven() const { return lastGiven_; }
+
+  // Gives CopyState the bytes up to the export's position `to`: those held
+  // back from earlier pieces, then the piece's.
+  void GiveUpTo(std::uint64_t to) {
+    if (to <= given_) return;
+    if (!held_.empty()) {
+      const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(to - heldAt_, held_.size()));
+      const std::size_t from = static_cast<std::size_t>(given_ - heldAt_);
+      if (n > from) {
+        state_.Copy(reinterpret_cast<const std::uint8_t*>(held_.data()) + from, n - from);
+        lastGiven_ = static_cast<std::uint8_t>(held_[n - 1]);
+        given_ = heldAt_ + n;
+      }
+      if (n == held_.size()) {
+        held_.clear();
+      } else if (given_ - heldAt_ > kStretchBytes) {
+        held_.erase(0, static_cast<std::size_t>(given_ - heldAt_));
+        heldAt_ = given_;
+      }
+    }
+    if (to > given_) {
+      const std::size_t from = static_cast<std::size_t>(given_ - pieceAt_);
+      const std::size_t n = static_cast<std::size_t>(to - pieceAt_);
+      state_.Copy(piece_ + from, n - from);
+      lastGiven_ = piece_[n - 1];
+      given_ = to;
+    }
+  }
+
+  Output out_;
+  CopyState state_;
+  RecordReader records_;
+  Mode mode_ = Mode::kHeader;
+  const std::uint8_t* piece_ = nullptr;
+  std::uint64_t pieceAt_ = 0;   // the export's position of the piece's first byte
+  std::uint64_t position_ = 0;  // of the byte after the piece
+  std::uint64_t given_ = 0;     // CopyState has the bytes before this
+  std::uint64_t recordAt_ = 0;  // where the record being read began
+  std::string held_;            // bytes from `heldAt_` not given yet, some perhaps given
+  std::uint64_t heldAt_ = 0;
+  std::vector<std::uint64_t> starts_;  // of the records held back for a stretch
+  bool readAsWritten_ = false;  // the record being read was given already
+  bool textEnded_ = false;      // a Ctrl-Z was given in a stretch
+  std::uint8_t lastGiven_ = 0;
+};
+
+// Byte for byte, a buffer of the export at a time, or less.
+CopyPassResult CopyBytes(platform::ByteFile& from, platform::ByteFile& to, std::size_t mostAtOnce) {
+  Pass state(to);
   const std::uint8_t* data = nullptr;
   std::size_t size = 0;
-  while (!to.Failed() && (size = from.Buffered(data)) > 0) {
+  while (!to.Failed() && (size = std::min(from.Buffered(data), mostAtOnce)) > 0) {
     state.Copy(data, size);
     from.Skip(size);
   }
@@ -889,7 +1208,7 @@ constexpr std::uint32_t kReplacement = 0xFFFD;
 // (half a surrogate pair, or an odd last byte) becomes U+FFFD.
 CopyPassResult CopyUtf16(platform::ByteFile& from, platform::ByteFile& to, bool bigEndian) {
   to.Write(reinterpret_cast<const std::uint8_t*>(platform::kUtf8Mark), platform::kUtf8MarkSize);
-  CopyState state(to);
+  Pass state(to);
   std::uint8_t piece[4096];
   std::size_t filled = 0;
   std::uint32_t highSurrogate = 0;
@@ -932,7 +1251,8 @@ CopyPassResult CopyUtf16(platform::ByteFile& from, platform::ByteFile& to, bool 
 
 }  // namespace
 
-CopyPassResult CopyDroppingQuotedLineBreaks(platform::ByteFile& from, platform::ByteFile& to) {
+CopyPassResult CopyDroppingQuotedLineBreaks(platform::ByteFile& from, platform::ByteFile& to,
+                                           std::size_t mostAtOnce) {
   const std::uint8_t* data = nullptr;
   if (from.Buffered(data) >= 2) {
     if (data[0] == 0xFF && data[1] == 0xFE) {
@@ -944,5 +1264,5 @@ CopyPassResult CopyDroppingQuotedLineBreaks(platform::ByteFile& from, platform::
       return CopyUtf16(from, to, true);
     }
   }
-  return CopyBytes(from, to);
+  return CopyBytes(from, to, std::max<std::size_t>(mostAtOnce, 1));
 }

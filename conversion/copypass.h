@@ -18,9 +18,9 @@ struct CopyPassResult {
   // with some byte above 127. Such a file is almost never meant in an ANSI
   // code page.
   bool utf8 = false;
-  // The export's lines of the stray opening quotes read as ordinary
-  // characters (see below), the first few of them in order, and how many
-  // there were.
+  // The export's lines that held stray quotes read as ordinary characters
+  // (see below), each line once: the first few of them in order, and how
+  // many there were.
   static constexpr std::size_t kStrayQuoteLinesKept = 3;
   std::vector<std::uint64_t> strayQuoteLines;
   std::uint64_t strayQuotes = 0;
@@ -83,4 +83,8 @@ struct CopyPassResult {
 // An export that begins with a UTF-16 byte-order mark (either byte order)
 // is written as UTF-8, behind a UTF-8 mark; every other export is copied as
 // it is, a UTF-8 mark included.
-CopyPassResult CopyDroppingQuotedLineBreaks(platform::ByteFile& from, platform::ByteFile& to);
+//
+// The pass takes the export a buffer of `from` at a time, or `mostAtOnce`
+// bytes where that is less; what it writes does not depend on either.
+CopyPassResult CopyDroppingQuotedLineBreaks(platform::ByteFile& from, platform::ByteFile& to,
+                                           std::size_t mostAtOnce = platform::ByteFile::kBufferSize);

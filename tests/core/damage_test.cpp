@@ -5,14 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "addressbook/displayname.h"
 #include "addressbook/fieldmap.h"
+#include "conversion/copypass.h"
 #include "conversion/lossreport.h"
+#include "platform/bytefile.h"
+#include "platform/ioresult.h"
 #include "tests/support/outlook.h"
 #include "tests/core/readthrough.h"
 
@@ -584,3 +588,119 @@ TEST(DamagedExports, BareQuotesBlankLinesAndEmptyExports) {
 }
 
 }  // namespace
+
+namespace {
+
+// What the copy pass made of an export and told of it.
+struct Copied {
+  std::string scratch;
+  std::vector<std::uint64_t> strayLines;
+  std::uint64_t strays = 0;
+  std::vector<std::string> joined;  // each joined line, as text
+  bool operator==(const Copied& o) const {
+    return scratch == o.scratch && strayLines == o.strayLines && strays == o.strays &&
+           joined == o.joined;
+  }
+};
+
+void PrintTo(const Copied& c, std::ostream* os) {
+  *os << testing::PrintToString(c.scratch) << " strays " << c.strays << " at "
+      << testing::PrintToString(c.strayLines) << " joined " << testing::PrintToString(c.joined);
+}
+
+// The copy pass over `bytes`, taking at most `mostAtOnce` of them at a time;
+// the scratch file's first `skip` bytes are left out.
+Copied CopyInPieces(const std::string& bytes, std::size_t mostAtOnce, std::size_t skip) {
+  const std::string exportPath = TestFile("export.csv"), scratchPath = TestFile("pvcnvt.cvt");
+  std::ofstream(exportPath, std::ios::binary) << bytes;
+  platform::IOResult();
+  CopyPassResult told;
+  {
+    platform::ByteFile from, to;
+    from.Reset(exportPath);
+    to.Rewrite(scratchPath);
+    told = CopyDroppingQuotedLineBreaks(from, to, mostAtOnce);
+    to.Close();
+    from.Close();
+  }
+  EXPECT_EQ(platform::IOResult(), 0);
+  std::ifstream in(scratchPath, std::ios::binary);
+  const std::string scratch((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  Copied copied{scratch.size() >= skip ? scratch.substr(skip) : scratch, told.strayQuoteLines,
+                told.strayQuotes, {}};
+  JoinedLines::Reader reader(told.joinedLines);
+  for (JoinedLine j; reader.Next(j);)
+    copied.joined.push_back(std::to_string(j.scratchLine) + ":" + std::to_string(j.firstLine) +
+                            "-" + std::to_string(j.lastLine) + (j.outOfPlace ? " out" : "") +
+                            (j.mayHoldContacts ? " may" : ""));
+  return copied;
+}
+
+}  // namespace
+
+// Where the file's blocks and the pieces the pass takes fall makes no
+// difference: each export below, sound or damaged, gives the same scratch
+// file and tells the same, with its damage placed across the 64 KiB block
+// boundary at several points and the export taken 1, 7, 4,096 bytes or a
+// whole buffer at a time. Lines of a filler contact come first, as many
+// for every placement, so that the lines told stay the same.
+TEST(DamagedExports, ReadTheSameWhereverBlocksAndPiecesFall) {
+  const struct {
+    const char* name;
+    std::string header, body;
+  } cases[] = {
+      {"a note whose second line ends in a separator", "First Name,Notes,E-mail Address\r\n",
+       "Ann,\"Line one\r\nsecond,\",ann@x.org\r\nBob,Co,bob@x.org\r\n"},
+      {"a street of two lines after a value ending in a separator",
+       "First Name,Business Street,E-mail Address,Company\r\n",
+       "Ann,1 Main,ann@x.org,\"Acme,\"\r\nBob,\"12 Pipes\r\nSuite 4\",bob@x.org,Co\r\n"},
+      {"a note of lines that read as contact lines", "First Name,Last Name,Notes\r\n",
+       "Ann,Lee,\"Met in Rome\r\nLikes: tea, coffee, cake\r\nCall back\"\r\nBob,Ray,\r\n"},
+      {"an empty value at a line's end, then a note that begins with a line break",
+       "Notes,First Name,E-mail Address\r\n",
+       "x,Ann,\"\"\r\n\"\r\nmet in Rome\",Bob,bob@x.org\r\nz,Cy,cy@x.org\r\n"},
+      {"an empty value at a line's end, then a short line",
+       "First Name,Company,E-mail Address\r\n",
+       "Ann,Acme,\"\"\r\nBob,Co\r\n\"Cy\",Ray,cy@x.org\r\nDi,Co,di@x.org\r\n"},
+      {"a stray opening quote", "First Name,Company,E-mail Address\r\n",
+       "Bob,\"12 Pipes,bob@example.com\r\nCy,Ray,cy@example.com\r\nDi,5\" Rods,di@example.com\r\n"
+       "Ed,Co,ed@example.com\r\n"},
+      {"a quote typed before a note that begins with a line break",
+       "\"First Name\",\"Company\",\"E-mail Address\",\"Notes\"\r\n",
+       "\"Ann\",\"Acme\",\"ann@example.com\",\"\"\r\n-----\r\nmet in Rome, twice\r\n\"\r\n"
+       "\"Cy\",\"Ray\",\"cy@example.com\",\"\"\r\n"},
+      {"the same re-saved by a spreadsheet", "First Name,Company,E-mail Address,Notes\r\n",
+       "Ann,Acme,ann@example.com,\"\"\n\n-----\nmet in Rome\"\n"
+       "Cy,Ray,cy@example.com,\n"},
+      {"a value open to the export's end", "First Name,Company,E-mail Address\r\n",
+       "Ann,\"Acme,ann@example.com\r\nBob,Co,bob@example.com\r\n"},
+  };
+  const std::size_t kBlock = platform::ByteFile::kBufferSize;
+  const int kFillerLines = 2000;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::size_t separators =
+        static_cast<std::size_t>(std::count(c.header.begin(), c.header.end(), ','));
+    // The export, its body beginning `before` bytes before the block's end.
+    auto exportOf = [&](std::size_t before) {
+      std::vector<std::string> lines(kFillerLines, "Filler" + std::string(separators, ','));
+      std::size_t size = c.header.size();
+      for (const std::string& line : lines) size += line.size() + 2;
+      const std::size_t pad = kBlock - before - size;  // the filler is well short of a block
+      lines[0].insert(1, pad, 'x');
+      std::string bytes = c.header;
+      for (const std::string& line : lines) bytes += line + "\r\n";
+      return bytes + c.body;
+    };
+    const std::size_t skip = kBlock - 4000;
+    const Copied want = CopyInPieces(exportOf(4000), kBlock, skip);
+    for (std::size_t before : {1u, 2u, 3u, 9u, 15u, 27u, 40u}) {
+      const std::string bytes = exportOf(before);
+      for (std::size_t pieces : {std::size_t{1}, std::size_t{7}, std::size_t{4096}, kBlock}) {
+        SCOPED_TRACE(testing::Message() << before << " bytes before the block's end, pieces of "
+                                        << pieces);
+        EXPECT_EQ(CopyInPieces(bytes, pieces, kBlock - before), want);
+      }
+    }
+  }
+}

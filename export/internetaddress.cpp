@@ -7,6 +7,9 @@ namespace {
 const char kExchangeType[] = "ex";
 const char kSmtpType[] = "smtp";
 const char kX500Start[] = "/o=";
+// An Exchange directory name wrapped for SMTP: one @ and a dot after it,
+// but mail from outside the organisation to it bounces.
+const char kWrappedX500Start[] = "imceaex-";
 
 // The first `n` bytes of `text` are `word` (lower-case ASCII) in either
 // case.
@@ -57,13 +60,14 @@ bool IsInternetAddress(const std::string& text) {
       return false;
     }
   }
-  return ats == 1 && dotAfterAt && text.front() != '/';
+  return ats == 1 && dotAfterAt && text.front() != '/' && !BeginsIgnoringCase(text, kWrappedX500Start);
 }
 
 bool IsExchangeAddress(const std::string& address, const std::string& type) {
   // The type and the start first: every contact's address is asked about.
   if (address.empty() ||
-      !(SameIgnoringCase(type, kExchangeType) || BeginsIgnoringCase(address, kX500Start)))
+      !(SameIgnoringCase(type, kExchangeType) || BeginsIgnoringCase(address, kX500Start) ||
+        BeginsIgnoringCase(address, kWrappedX500Start)))
     return false;
   return !IsInternetAddress(address);
 }

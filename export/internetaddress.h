@@ -6,12 +6,15 @@
 #include "export/columns.h"
 #include "export/contact.h"
 
-// One "@", no spaces, a dot after the "@", and not beginning with "/".
+// One "@", no spaces, a dot after the "@", and not beginning with "/" nor
+// with "IMCEAEX-" in any case (an Exchange name wrapped for SMTP).
 bool IsInternetAddress(const std::string& text);
 
 // A first address that is no Internet address and whose type is EX, or,
 // where no type says so (Outlook 98 and 2000 write none), that begins with
-// "/o=" in any case: an X.500 name of an Exchange directory.
+// "/o=" in any case: an X.500 name of an Exchange directory. So is one that
+// begins with "IMCEAEX-" in any case, whatever its type: such a name
+// wrapped for SMTP.
 bool IsExchangeAddress(const std::string& address, const std::string& type);
 
 // The Internet address in parentheses at the end of an e-mail display

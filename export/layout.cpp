@@ -179,8 +179,12 @@ ExportLayout ExportLayout::OfHeader(const std::string& header, bool dirServer) {
   if (columns < static_cast<std::size_t>(kFewestOutlook98Columns)) {
     ExportLayout layout = ByNames(names, separator);
     const std::vector<int> slotsNamed = SlotsNamed(names);
-    layout.recognised_ =
-        std::any_of(slotsNamed.begin(), slotsNamed.end(), [](int slot) { return slot >= 0; });
+    // The e-mail block's types and display name say nothing of a contact
+    // without an address or a name: a header of those alone is not one.
+    layout.recognised_ = std::any_of(slotsNamed.begin(), slotsNamed.end(), [](int slot) {
+      return slot >= 0 && slot != slots::kEmailType && slot != slots::kEmailDisplayName &&
+             slot != slots::kEmail2Type && slot != slots::kEmail3Type;
+    });
     return layout;
   }
   // Outlook 98 writes the address in the column the scan has always read it

@@ -19,6 +19,10 @@ namespace {
 const char kX500[] =
     "/o=ExchangeLabs/ou=Exchange Administrative Group (FYDIBOHF23SPDLT)/cn=Recipients/cn=4f1e-ann";
 const char kX500Upper[] = "/O=ORG/OU=SITE/CN=RECIPIENTS/CN=ANN";
+// An Exchange name wrapped for SMTP: one @ and a dot after it.
+const char kWrapped[] =
+    "IMCEAEX-_O=EXCHANGELABS_OU=EXCHANGE+20ADMINISTRATIVE+20GROUP+20+28FYDIBOHF23SPDLT+29_CN="
+    "RECIPIENTS_CN=ANN@namprd04.prod.outlook.com";
 
 struct Reading {
   std::vector<std::string> addresses;  // each entry's, in order
@@ -56,7 +60,8 @@ TEST(InternetAddress, OneAtNoSpacesADotAfterItNoSlashFirst) {
     EXPECT_TRUE(IsInternetAddress(yes)) << yes;
   for (const char* no : {"", "ann", "ann@example", "ann.lee@example", "ann@b@example.com",
                          "ann lee@example.com", "ann@example.com ", "ann\t@example.com",
-                         "/o=ann@example.com", kX500, kX500Upper})
+                         "/o=ann@example.com", kX500, kX500Upper, kWrapped,
+                         "imceaex-_o=org_cn=ann@example.com"})
     EXPECT_FALSE(IsInternetAddress(no)) << no;
 }
 
@@ -132,6 +137,24 @@ TEST(InternetAddress, EachContactGetsAnAddressAMailClientCanUse) {
       {"English: EX and nothing else", Shape(later, true),
        {{"E-mail Address", kX500}, {"E-mail Type", "EX"}, {"E-mail Display Name", "Ann Lee"}},
        "", true},
+      {"English: an Exchange name wrapped as SMTP, the display name shows the address",
+       Shape(later, true),
+       {{"E-mail Address", kWrapped}, {"E-mail Type", "SMTP"},
+        {"E-mail Display Name", "Ann Lee (ann.lee@example.com)"}},
+       "ann.lee@example.com", false},
+      {"English: an Exchange name wrapped as SMTP, type EX, a second address", Shape(later, true),
+       {{"E-mail Address", kWrapped}, {"E-mail Type", "EX"}, {"E-mail 2 Address", "ann@example.org"}},
+       "ann@example.org", false},
+      {"English: an Exchange name wrapped as SMTP and nothing else", Shape(later, true),
+       {{"E-mail Address", kWrapped}, {"E-mail Type", "SMTP"}}, "", true},
+      {"English: a second address that is a wrapped Exchange name is passed over",
+       Shape(later, true),
+       {{"E-mail Address", kX500}, {"E-mail Type", "EX"}, {"E-mail 2 Address", kWrapped},
+        {"E-mail 2 Type", "SMTP"}, {"E-mail 3 Address", "ann@example.net"}},
+       "ann@example.net", false},
+      {"Outlook 2000: a wrapped Exchange name, a second address", Shape(o2000, false),
+       {{"E-mail Address", kWrapped}, {"E-mail 2 Address", "ann@example.org"}},
+       "ann@example.org", false},
       {"English: type EX beside an Internet address keeps it", Shape(later, true),
        {{"E-mail Address", "ann@example.com"}, {"E-mail Type", "EX"},
         {"E-mail 2 Address", "ann@example.org"}},

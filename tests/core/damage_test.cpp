@@ -565,6 +565,10 @@ TEST(DamagedExports, BareQuotesBlankLinesAndEmptyExports) {
       {"columns not recognised", "Name;Mail\r\nAnn Lee;ann@example.org\r\n", {},
        "The export held no contact Cardferry could read: its columns were not recognised as "
        "those of an Outlook contacts export. Nothing was posted."},
+      {"the e-mail block's type alone", "Nickname,E-mail Type\r\nAnnie,SMTP\r\nBobby,SMTP\r\n",
+       {},
+       "The export held no contact Cardferry could read: its columns were not recognised as "
+       "those of an Outlook contacts export. Nothing was posted."},
       {"a header and blank lines", "\"First Name\"\r\n  \r\n\r\n", {}, kNoContacts},
       {"a value open at the end that swallowed only the last line break",
        "\"First Name\"\r\n\"Ann\"\r\n\"Bo\r\n", {{" Ann ", "", {{"First Name", "Ann"}}},

@@ -242,6 +242,17 @@ TEST(Layout, AShortHeaderOfUnknownNamesIsNotRecognised) {
   }
 }
 
+// Nor is one whose only known names are the e-mail block's types and
+// display name: no contact's name or address would be read.
+TEST(Layout, AShortHeaderOfAddressTypesAndDisplayNamesIsNotRecognised) {
+  for (const char* header : {"Nickname,E-mail Type", "E-mail Display Name,E-mail 2 Type",
+                             "E-Mail-Typ;E-Mail: Angezeigter Name"}) {
+    SCOPED_TRACE(header);
+    EXPECT_FALSE(ExportLayout::OfHeader(header, false).Recognised());
+  }
+  EXPECT_TRUE(ExportLayout::OfHeader("Nickname,E-mail Type,E-mail 2 Address", false).Recognised());
+}
+
 // Outlook 98's export is told by its number of columns: 75 (the line
 // scanner's values) to 87 (Outlook 2000's, "Directory Server" included;
 // Outlook 98 and 2000 write 86 or 87). A translated one has names the

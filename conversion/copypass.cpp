@@ -1,6 +1,7 @@
 #include "conversion/copypass.h"
 
 #include <algorithm>
+#include <deque>
 #include <string>
 #include <utility>
 
@@ -929,9 +930,11 @@ void CopyState::ReadAgain(std::string rest) {
 }
 
 
-// The most lines a damaged stretch reaches back over, and the most bytes
-// held back for it.
-constexpr std::size_t kStretchRecords = 256;
+// The most records a damaged stretch reaches back over, and the most bytes
+// held back for it. A stray quote that closes cleanly can turn thousands of
+// lines inside out before a quote shows it: each note's closing quote
+// opens a value that takes in the contact lines up to the next note.
+constexpr std::size_t kStretchRecords = 4096;
 constexpr std::size_t kStretchBytes = kHeldMost;
 
 // The pass as a whole: every line read as written (RecordReader) and
@@ -1066,7 +1069,7 @@ class Pass {
       starts_.push_back(recordAt_);
       while (!starts_.empty() &&
              (starts_.size() > kStretchRecords || end - starts_.front() > kStretchBytes)) {
-        starts_.erase(starts_.begin());
+        starts_.pop_front();
         GiveUpTo(starts_.empty() ? end : starts_.front());
       }
     }
@@ -1158,7 +1161,7 @@ class Pass {
   std::uint64_t recordAt_ = 0;  // where the record being read began
   std::string held_;            // bytes from `heldAt_` not given yet, some perhaps given
   std::uint64_t heldAt_ = 0;
-  std::vector<std::uint64_t> starts_;  // of the records held back for a stretch
+  std::deque<std::uint64_t> starts_;  // of the records held back for a stretch
   bool readAsWritten_ = false;  // the record being read was given already
   bool textEnded_ = false;      // a Ctrl-Z was given in a stretch
   std::uint8_t lastGiven_ = 0;

@@ -975,7 +975,9 @@ class Pass {
           break;
       }
     }
-    // What is not given yet is kept for the next piece.
+    // What may be given is given, in one piece; the rest is kept for the
+    // next piece.
+    if (mode_ == Mode::kAsWritten) GiveUpTo(safe_);
     if (mode_ == Mode::kAsWritten && given_ < position_) {
       const std::uint64_t from = std::max(given_, pieceAt_);
       if (held_.empty()) heldAt_ = from;
@@ -1062,7 +1064,7 @@ class Pass {
       // ends in a quote (which may have closed a value a stray quote
       // opened, or opened one with a quote typed before it).
       const std::uint64_t keep = !readAsWritten_ && record.endsInQuote ? recordAt_ : end;
-      GiveUpTo(keep);
+      safe_ = keep;
       starts_.clear();
       if (keep < end) starts_.push_back(keep);
     } else {
@@ -1158,6 +1160,7 @@ class Pass {
   std::uint64_t pieceAt_ = 0;   // the export's position of the piece's first byte
   std::uint64_t position_ = 0;  // of the byte after the piece
   std::uint64_t given_ = 0;     // CopyState has the bytes before this
+  std::uint64_t safe_ = 0;      // and may have those before this: no stretch reaches them
   std::uint64_t recordAt_ = 0;  // where the record being read began
   std::string held_;            // bytes from `heldAt_` not given yet, some perhaps given
   std::uint64_t heldAt_ = 0;

@@ -18,6 +18,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/bytesearch.h"
 
 class RecordReader {
@@ -60,7 +64,7 @@ class RecordReader {
   // still open makes it unsound.
   const Record& TextEnds() {
     if (ended_) Next();
-    if (at_ == At::kQuoted) record_.unsound = true;
+    if (at_ == At::kQuoted || record_.values > headerValues_) record_.unsound = true;
     return record_;
   }
 
@@ -86,9 +90,17 @@ class RecordReader {
     ended_ = lastQuote_ = false;
   }
 
-  void Separator() {
-    if (++record_.values > headerValues_) record_.unsound = true;
-    at_ = At::kValueStart;
+  // The bytes [p, end) of a line, none of them CR or LF.
+  void Line(const std::uint8_t* p, const std::uint8_t* end);
+  template <int kVectors>
+  bool Block(const std::uint8_t* p);
+
+  // The bits set, without a call into the run-time library.
+  static std::size_t Count(std::uint64_t x) {
+    x -= (x >> 1) & 0x5555555555555555u;
+    x = (x & 0x3333333333333333u) + ((x >> 2) & 0x3333333333333333u);
+    x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
+    return static_cast<std::size_t>((x * 0x0101010101010101u) >> 56);
   }
 
   std::uint8_t separator_ = ',';
@@ -97,7 +109,7 @@ class RecordReader {
   At at_ = At::kValueStart;
   bool afterCR_ = false;
   bool ended_ = false;
-  bool lastQuote_ = false;  // the last byte taken, in an earlier piece, is a quote
+  bool lastQuote_ = false;  // the last byte taken on the line is a quote
 };
 
 inline std::size_t RecordReader::Take(const std::uint8_t* p, const std::uint8_t* end) {
@@ -105,71 +117,138 @@ inline std::size_t RecordReader::Take(const std::uint8_t* p, const std::uint8_t*
   const std::uint8_t* const begin = p;
   if (p < end && afterCR_ && *p == kLF) ++p;  // the rest of a CR LF
   afterCR_ = false;
-  if (p < end && record_.blank && *p != kCR && *p != kLF) record_.blank = false;
-  // Where the bytes run out inside the record, whether the last is a quote.
-  auto ranOut = [&] {
-    if (p > begin) lastQuote_ = p[-1] == kQuote;
-    return static_cast<std::size_t>(p - begin);
-  };
   while (p < end) {
-    const std::uint8_t b = *p;
-    switch (at_) {
-      case At::kQuoted: {
-        // Inside a quoted value only a quote or a line break matters.
-        const std::size_t n = platform::FindAnyOf(p, static_cast<std::size_t>(end - p), kQuote,
-                                                  kCR, kLF);
-        p += n;
-        if (p == end) return ranOut();
-        if (*p == kQuote) {
-          at_ = At::kQuoteInQuoted;
-        } else {
-          record_.spans = true;
-          if (*p == kCR && p + 1 < end && p[1] == kLF) ++p;
-          else if (*p == kCR && p + 1 == end) afterCR_ = true;
-        }
+    const std::uint8_t* lineEnd =
+        p + platform::FindEither(p, static_cast<std::size_t>(end - p), kCR, kLF);
+    if (lineEnd > p) {
+      record_.blank = false;
+      Line(p, lineEnd);
+      lastQuote_ = lineEnd[-1] == kQuote;
+    }
+    p = lineEnd;
+    if (p == end) break;
+    const std::uint8_t b = *p++;
+    if (b == kCR) {
+      if (p < end && *p == kLF)
         ++p;
+      else if (p == end)
+        afterCR_ = true;
+    }
+    if (at_ == At::kQuoted) {
+      // The quoted value takes in the line break.
+      record_.spans = true;
+      lastQuote_ = false;
+      continue;
+    }
+    record_.endsInQuote = lastQuote_;
+    if (record_.values > headerValues_) record_.unsound = true;
+    ended_ = true;
+    break;
+  }
+  return static_cast<std::size_t>(p - begin);
+}
+
+inline void RecordReader::Line(const std::uint8_t* p, const std::uint8_t* end) {
+  const std::uint8_t* slowUntil = p;
+  while (p < end) {
+    if (end - p >= 16 && p >= slowUntil && at_ != At::kQuoteInQuoted) {
+      const int vectors = end - p >= 64 ? 4 : 1;
+      if (vectors == 4 ? Block<4>(p) : Block<1>(p)) {
+        p += 16 * vectors;
         continue;
       }
+      // Byte by byte past the bytes that held something else.
+      slowUntil = p + 16 * vectors;
+    }
+    const std::uint8_t b = *p++;
+    switch (at_) {
+      case At::kQuoted:
+        // Inside a quoted value only a quote matters.
+        if (b != kQuote) {
+          p += platform::FindByte(p, static_cast<std::size_t>(end - p), kQuote);
+          if (p == end) break;
+          ++p;
+        }
+        at_ = At::kQuoteInQuoted;
+        break;
       case At::kQuoteInQuoted:
         if (b == kQuote) {
           at_ = At::kQuoted;  // a doubled quote
-          ++p;
-          continue;
-        }
-        if (b != separator_ && b != kCR && b != kLF) {
+        } else if (b == separator_) {
+          ++record_.values;
+          at_ = At::kValueStart;
+        } else {
           record_.unsound = true;  // text after a closing quote
           at_ = At::kBare;
-          ++p;
-          continue;
         }
         break;
       case At::kValueStart:
         if (b == kQuote) {
           at_ = At::kQuoted;
-          ++p;
-          continue;
+        } else if (b == separator_) {
+          ++record_.values;
+        } else {
+          at_ = At::kBare;
         }
         break;
       case At::kBare:
-        if (b == kQuote) record_.unsound = true;  // a quote inside a bare value
+        if (b == separator_) {
+          ++record_.values;
+          at_ = At::kValueStart;
+        } else if (b == kQuote) {
+          record_.unsound = true;  // a quote inside a bare value
+        }
         break;
     }
-    // Outside a quoted value.
-    if (b == separator_) {
-      Separator();
-    } else if (b == kCR || b == kLF) {
-      record_.endsInQuote = p > begin ? p[-1] == kQuote : lastQuote_;
-      ++p;
-      if (b == kCR) {
-        if (p < end && *p == kLF) ++p;
-        else if (p == end) afterCR_ = true;
-      }
-      ended_ = true;
-      return static_cast<std::size_t>(p - begin);
-    } else if (at_ == At::kValueStart) {
-      at_ = At::kBare;
-    }
-    ++p;
   }
-  return ranOut();
+}
+
+// 16 bytes a vector at once, where they hold only quoted values and the separators
+// between them, or no quote at all outside a quoted value, as an export
+// mostly does; false, with nothing done, for any other bytes.
+//
+// Among quoted values and separators alone, whether byte i is inside a
+// value is the parity of the quotes up to it: a doubled quote reads as a
+// close and an open at once, which leaves it inside. The shifts give that
+// parity for all bytes at once; starting inside a value turns it over.
+template <int kVectors>
+bool RecordReader::Block(const std::uint8_t* p) {
+#if defined(__SSE2__)
+  const __m128i quote = _mm_set1_epi8(static_cast<char>(kQuote));
+  const __m128i separator = _mm_set1_epi8(static_cast<char>(separator_));
+  std::uint64_t quotes = 0, separators = 0;
+  for (int i = 0; i < kVectors; ++i) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+    quotes |= static_cast<std::uint64_t>(
+                  static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, quote))))
+              << (16 * i);
+    separators |= static_cast<std::uint64_t>(
+                      static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, separator))))
+                  << (16 * i);
+  }
+  constexpr int kBits = 16 * kVectors;
+  constexpr std::uint64_t kAll = kBits == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << kBits) - 1;
+  constexpr std::uint64_t kLast = std::uint64_t{1} << (kBits - 1);
+  if (quotes == 0 && at_ != At::kQuoteInQuoted) {
+    // Bare values, or the inside of a quoted one.
+    if (at_ == At::kQuoted) return true;
+    record_.values += Count(separators);
+    at_ = (separators & kLast) ? At::kValueStart : At::kBare;
+    return true;
+  }
+  if (at_ != At::kValueStart && at_ != At::kQuoted) return false;
+  std::uint64_t after = quotes;  // bit i: inside a value after byte i
+  for (int shift = 1; shift < 64; shift <<= 1) after ^= after << shift;
+  if (at_ == At::kQuoted) after = ~after;
+  after &= kAll;
+  const std::uint64_t before = after ^ quotes;  // inside a value before byte i
+  // Outside the values only separators and quotes.
+  if (~(quotes | separators | before) & kAll) return false;
+  record_.values += Count(separators & ~before);
+  at_ = (after & kLast) ? At::kQuoted : (quotes & kLast) ? At::kQuoteInQuoted : At::kValueStart;
+  return true;
+#else
+  (void)p;
+  return false;
+#endif
 }

@@ -35,7 +35,18 @@ struct CopyPassResult {
 // continues over a line break only while it is open; every other line break
 // ends a line.
 //
-// But a quoted value whose inner lines (those that begin and end inside it)
+// An export with no damage is copied exactly as written: every line is
+// first read as a plain reader reads it (conversion/records.h), and only
+// where that reading turns unsound (text after a closing quote, a quote
+// inside a bare value, a line with more values than the header, a value
+// open where the text ends) may a quote be read as a stray one, by the
+// rules below. They read the stretch that led there: the unsound line, the
+// lines before it (a few hundred at most, within 1 MiB) that hold a value
+// spanning lines or do not read as contact lines, and the contact line
+// before those where it ends in a quote. Once they come to rest at a line's
+// start, the lines after are read as written again.
+//
+// In such a stretch, a quoted value whose inner lines (those that begin and end inside it)
 // read as contact lines was opened by a stray quote: such a line, read on
 // its own, holds at least two separators and at least half as many as the
 // header. So was one that closes on the line after its own right after a

@@ -62,14 +62,6 @@ class ByteFile {
     WriteSlow(b);
   }
 
-  // Takes back the last `count` bytes written, while they wait in the
-  // buffer still; false, with nothing taken back, once they have gone.
-  bool Unwrite(std::size_t count) {
-    if (mode_ != Mode::kWriting || count > fill_) return false;
-    fill_ -= count;
-    return true;
-  }
-
   // Writes `count` bytes, as that many WriteByte calls would.
   void Write(const std::uint8_t* data, std::size_t count) {
     if (count <= room_ && fill_ <= room_ - count) {

@@ -33,6 +33,48 @@ wanted() { [ -z "$ONLY" ] || [ "$ONLY" = "$1" ]; }
 # Run again inside the emulation's namespace: the caller has installed and
 # built, said the stage's heading and keeps the display.
 INSIDE_EMULATION=$CARDFERRY_EMULATED_32BIT
+
+# Nothing outlives a run. When it ends, fails or is interrupted, the emulated
+# 32-bit stages running beside it (their own process group) end with their
+# Wine and displays, then this run's Wine and displays; the exit status is
+# the run's own, 130 after a Ctrl-C.
+EMULATED=""
+STOP_WINE=0
+end_run() {
+  local code=$?
+  trap - EXIT INT TERM
+  if [ -n "$EMULATED" ] && kill -0 "$EMULATED" 2>/dev/null; then
+    printf '!! ending the emulated 32-bit stages (process group %s)\n' "$EMULATED" >&2
+    kill -TERM -- "-$EMULATED" 2>/dev/null || kill -TERM "$EMULATED" 2>/dev/null
+    wait "$EMULATED" 2>/dev/null
+  fi
+  [ "$STOP_WINE" = 0 ] || stop_wine
+  release_checkout
+  exit "$code"
+}
+trap end_run EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+# One run at a time in a checkout: a second would rebuild the trees and
+# reset the Wine prefixes that the first still uses.
+RUN_PID_FILE=$BUILD/test.sh.pid
+release_checkout() {
+  [ "$INSIDE_EMULATION" = 1 ] && return 0
+  [ "$(cat "$RUN_PID_FILE" 2>/dev/null)" = $$ ] && rm -f "$RUN_PID_FILE"
+  return 0
+}
+if [ "$INSIDE_EMULATION" = 0 ]; then
+  mkdir -p "$BUILD"
+  other=$(cat "$RUN_PID_FILE" 2>/dev/null || true)
+  if [ -n "$other" ] && [ "$other" != $$ ] && kill -0 "$other" 2>/dev/null &&
+      tr '\0' ' ' <"/proc/$other/cmdline" 2>/dev/null | grep -q 'test\.sh'; then
+    trap - EXIT
+    fail "another ./test.sh (process $other) is running in this checkout; let it end, or stop it first (kill -INT $other)"
+  fi
+  echo $$ >"$RUN_PID_FILE"
+fi
+
 if [ "$INSIDE_EMULATION" = 0 ]; then
   ensure_packages
   case $ONLY in
@@ -49,7 +91,7 @@ fi
 # prefix, server and display of its own (scripts/wine_worker.sh); the
 # cross-process stages register a local server, and run one test at a time.
 WORKERS=${CARDFERRY_TEST_WORKERS:-4}
-trap stop_wine EXIT
+STOP_WINE=1
 case $ONLY in
   "" | native* | win32 | win32-crossprocess) ;;
   *) ensure_worker_displays "$WORKERS"; start_wine ;;
@@ -237,7 +279,9 @@ EMULATED_LOG=$LOGS/emulated-32bit-stages.log
 WIN64_BUILT=$BUILD/win64-built
 emulated_stages() {
   # The namespace ends their Wine; the shared prefix's is the others'.
+  trap - INT
   trap stop_displays EXIT
+  trap 'exit 143' TERM
   ensure_worker_displays "$WORKERS"
   win32_stage
   until [ -e "$WIN64_BUILT" ]; do
@@ -254,8 +298,11 @@ if [ -z "$ONLY" ] && [ "$RUN32" = emulated ] && [ "${CARDFERRY_SKIP_32BIT:-0}" !
   build_win32
   end_stage
   MAIN=$$
+  # A process group of their own, which the end of this run ends whole.
+  set -m
   emulated_stages >"$EMULATED_LOG" 2>&1 &
-  emulated=$!
+  EMULATED=$!
+  set +m
   build_win64
   end_stage
   touch "$WIN64_BUILT"
@@ -267,8 +314,9 @@ if [ -z "$ONLY" ] && [ "$RUN32" = emulated ] && [ "${CARDFERRY_SKIP_32BIT:-0}" !
   native_stages
   end_stage
   stage "the emulated 32-bit stages, run beside the others"
-  tail -n +1 -f --pid="$emulated" "$EMULATED_LOG" 2>/dev/null
-  wait "$emulated" || status=1
+  tail -n +1 -f --pid="$EMULATED" "$EMULATED_LOG" 2>/dev/null
+  wait "$EMULATED" || status=1
+  EMULATED=""
 else
   if [ -z "$ONLY" ]; then
     build_windows

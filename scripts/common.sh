@@ -281,8 +281,12 @@ build_win32() {
   local wine prefix32=$SHARED_WINEPREFIX
   wine=$(command -v wine)
   [ "$RUN32" = emulated ] && prefix32=$EMULATED_WINEPREFIX
+  # Under emulation every test and every discovery may take three times as long.
+  local scale=1
+  [ "$RUN32" = emulated ] && scale=3
   configure_and_build win32 -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-i686.cmake" \
-    -DCARDFERRY_WINEPREFIX="$prefix32" -DWINE_PROGRAM="$(system_wine || echo "$wine")"
+    -DCARDFERRY_WINEPREFIX="$prefix32" -DWINE_PROGRAM="$(system_wine || echo "$wine")" \
+    -DCARDFERRY_TIME_SCALE=$scale
 }
 
 build_native() {

@@ -570,6 +570,78 @@ INSTANTIATE_TEST_SUITE_P(
              2, ""}),
     [](const ::testing::TestParamInfo<Loss>& info) { return std::string(info.param.name); });
 
+// An export with no damage, whatever its values hold and however few its
+// columns, arrives exactly as written, and the run ends without a box:
+// notes whose lines end in a comma or read like contact lines, a street of
+// two lines after a value that ends in a comma, an empty value at a line's
+// end before a note that begins with a line break.
+struct Sound {
+  const char* name;
+  std::string exportBytes;
+  // Each entry's display name, e-mail address and first named field set.
+  std::vector<std::vector<std::string>> entries;
+};
+
+void PrintTo(const Sound& c, std::ostream* os) { *os << c.name; }
+
+class ASoundExport : public ::testing::TestWithParam<Sound> {};
+
+TEST_P(ASoundExport, ArrivesAsWrittenWithoutABox) {
+  const Sound& c = GetParam();
+  Desk desk("");
+  desk.WriteExport(c.exportBytes);
+  ASSERT_NO_FATAL_FAILURE(desk.Start());
+  desk.Type(desk.ExportPath());
+  PostAltKey(desk.box(), 'c');
+  ASSERT_TRUE(desk.WaitForCaption(usertext::kDone));
+  Sleep(300);
+  const std::vector<SeenBox> boxes = desk.watcher().Boxes();
+  EXPECT_TRUE(boxes.empty()) << boxes[0].text;
+  std::vector<std::vector<std::string>> got;
+  for (const StoredEntry& e : desk.Entries()) {
+    std::vector<std::string> entry = {e.display, e.email};
+    for (const auto& field : e.fields)
+      if (!field.second.empty()) entry.push_back(field.first + "=" + field.second);
+    got.push_back(entry);
+  }
+  EXPECT_EQ(got, c.entries);
+  desk.Close();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ASoundExport,
+    ::testing::Values(
+        Sound{"ANoteWhoseSecondLineEndsInAComma",
+              "First Name,Notes,E-mail Address\r\nAnn,\"Line one\r\nsecond,\",ann@x.org\r\n"
+              "Bob,Co,bob@x.org\r\n",
+              {{" Ann ", "ann@x.org", "First Name=Ann"},
+               {" Bob ", "bob@x.org", "First Name=Bob"}}},
+        Sound{"AStreetOfTwoLinesAfterACompanyEndingInAComma",
+              "First Name,Business Street,E-mail Address,Company\r\n"
+              "Ann,1 Main,ann@x.org,\"Acme,\"\r\nBob,\"12 Pipes\r\nSuite 4\",bob@x.org,Co\r\n",
+              {{" Ann ", "ann@x.org", "First Name=Ann", "Organization=Acme,", "Address=1 Main"},
+               {" Bob ", "bob@x.org", "First Name=Bob", "Organization=Co",
+                "Address=12 PipesSuite 4"}}},
+        Sound{"TheWizardsColumnsANoteOfLinesLikeContacts",
+              "First Name,Last Name,Notes\r\nAnn,Lee,\"Met in Rome\r\n"
+              "Likes: tea, coffee, cake\r\nCall back\"\r\nBob,Ray,\r\n",
+              {{" Ann Lee", "", "First Name=Ann", "Last Name=Lee"},
+               {" Bob Ray", "", "First Name=Bob", "Last Name=Ray"}}},
+        Sound{"AnEmptyValueBeforeANoteThatBeginsWithALineBreak",
+              "Notes,First Name,E-mail Address\r\nx,Ann,\"\"\r\n\"\r\nmet in Rome\",Bob,bob@x.org\r\n"
+              "z,Cy,cy@x.org\r\n",
+              {{" Ann ", "", "First Name=Ann"},
+               {" Bob ", "bob@x.org", "First Name=Bob"},
+               {" Cy ", "cy@x.org", "First Name=Cy"}}},
+        Sound{"AnEmptyValueBeforeAShortLine",
+              "First Name,Company,E-mail Address\r\nAnn,Acme,\"\"\r\nBob,Co\r\n"
+              "\"Cy\",Ray,cy@x.org\r\nDi,Co,di@x.org\r\n",
+              {{" Ann ", "", "First Name=Ann", "Organization=Acme"},
+               {" Bob ", "", "First Name=Bob", "Organization=Co"},
+               {" Cy ", "cy@x.org", "First Name=Cy", "Organization=Ray"},
+               {" Di ", "di@x.org", "First Name=Di", "Organization=Co"}}}),
+    [](const ::testing::TestParamInfo<Sound>& info) { return std::string(info.param.name); });
+
 // Keys pressed while a run works belong to the window, never to a box of
 // the run: the box stays until it is answered itself, and what was typed,
 // or a close, reaches the window after it.

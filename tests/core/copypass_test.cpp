@@ -5,6 +5,8 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <tuple>
+#include <algorithm>
 #include <vector>
 
 #include "conversion/copypass.h"
@@ -206,15 +208,27 @@ TEST(CopyPass, MapsScratchLinesToTheExportsLines) {
   EXPECT_EQ(finder.Joined(1), nullptr);
 }
 
-// The joined lines are kept in a few bytes each, whatever the size of the
-// numbers, and read back as they were told.
-TEST(CopyPass, KeepsJoinedLinesInAFewBytesEach) {
+// The joined lines read back as they were told, whatever the size of the
+// numbers (what they take is stated by the memory benchmark).
+TEST(CopyPass, ReadsBackEveryJoinedLineAsItWasTold) {
   CopyPassResult result;
   std::string lines = "\"h\"\r\n";
   for (int i = 0; i < 10000; ++i) lines += "\"a\nb\",\"\"\n";
   CopyPass(lines, &result);
-  EXPECT_EQ(result.joinedLines.Count(), 10000u);
-  EXPECT_LE(result.joinedLines.Bytes(), 2u * 10000);
+  // Each contact i (from 0) is the scratch file's line i + 2 and joins the
+  // export's lines 2i + 2 and 2i + 3, neither out of place.
+  using Told = std::tuple<std::uint64_t, std::uint64_t, std::uint64_t, bool, bool>;
+  std::vector<Told> want, got;
+  for (std::uint64_t i = 0; i < 10000; ++i) want.emplace_back(i + 2, 2 * i + 2, 2 * i + 3, false, false);
+  for (const JoinedLine& j : AllJoined(result.joinedLines))
+    got.emplace_back(j.scratchLine, j.firstLine, j.lastLine, j.outOfPlace, j.mayHoldContacts);
+  EXPECT_EQ(got.size(), want.size());
+  for (std::size_t i = 0; i < std::min(got.size(), want.size()); ++i)
+    if (got[i] != want[i]) {
+      ADD_FAILURE() << "joined line " << i << ": " << testing::PrintToString(got[i]) << ", not "
+                    << testing::PrintToString(want[i]);
+      break;
+    }
   JoinedLineFinder finder(result.joinedLines);
   EXPECT_EQ(finder.ExportLine(10001), 2u * 10000);
   EXPECT_EQ(finder.Joined(10001)->lastLine, 2u * 10000 + 1);

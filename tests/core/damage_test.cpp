@@ -408,8 +408,13 @@ TEST(DamagedExports, AQuoteTypedBeforeANoteThatBeginsWithALineBreak) {
     for (const Entry& e : got.entries) firstNames.push_back(e.fields.count("First Name") ? e.fields.at("First Name") : "");
     EXPECT_EQ(firstNames, c.firstNames);
     ASSERT_FALSE(got.entries.empty());
-    // Ann's own values as she has them: no text of another line in them.
-    EXPECT_EQ(got.entries[0].fields.count("Address"), 0u);
+    // Ann's own values as she has them, and no text of another line: no
+    // note's text in her street where the export has one.
+    const Entry ann =
+        c.bytes.rfind("First Name,E-mail Address\r\n", 0) == 0
+            ? Entry{" Ann ", "", {{"First Name", "Ann"}}}
+            : Entry{" Ann ", "ann@example.com", {{"First Name", "Ann"}, {"Organization", "Acme"}}};
+    EXPECT_EQ(got.entries[0], ann);
     EXPECT_EQ(got.report, c.report);
   }
 }

@@ -45,10 +45,10 @@ end_run() {
   trap - EXIT INT TERM
   if [ -n "$EMULATED" ] && kill -0 "$EMULATED" 2>/dev/null; then
     printf '!! ending the emulated 32-bit stages (process group %s)\n' "$EMULATED" >&2
-    kill -TERM -- "-$EMULATED" 2>/dev/null || kill -TERM "$EMULATED" 2>/dev/null
-    wait "$EMULATED" 2>/dev/null
+    kill -TERM -- "-$EMULATED" 2>/dev/null || kill -TERM "$EMULATED" 2>/dev/null || true
+    wait "$EMULATED" 2>/dev/null || true
   fi
-  [ "$STOP_WINE" = 0 ] || stop_wine
+  [ "$STOP_WINE" = 0 ] || stop_wine || true
   release_checkout
   exit "$code"
 }
@@ -106,16 +106,29 @@ esac
 # Under Wine a test program very rarely fails to start at all: no output,
 # gone within seconds. Such a test, and only such a test, is run once more,
 # named here; a test that failed on a result is never run again.
+#
+# Such a program can fail to start too when ctest lists its tests (their
+# discovery, at test time): ctest then stops with an error and no report.
+# The stage is then run once more, the program named.
 status=0
 run_tests() {
   local name=$1 tree=$2 log=$LOGS/ctest-$1.log report=$LOGS/ctest-$1.xml; shift 2
   wanted "$name" || return 0
-  rm -f "$report"
-  if (cd "$BUILD/$tree" && ctest --output-on-failure --output-junit "$report" "$@" "${EXTRA[@]}") \
-      >"$log" 2>&1; then
-    sed -n '/tests passed/,$p' "$log" | sed '/^$/d; s/^/   /'
-    return 0
-  fi
+  local attempt unlisted
+  for attempt in 1 2; do
+    rm -f "$report"
+    if (cd "$BUILD/$tree" && ctest --output-on-failure --output-junit "$report" "$@" "${EXTRA[@]}") \
+        >"$log" 2>&1; then
+      sed -n '/tests passed/,$p' "$log" | sed '/^$/d; s/^/   /'
+      [ "$attempt" = 1 ] || printf '   first run in %s\n' "$LOGS/ctest-$name-unlisted.log"
+      return 0
+    fi
+    unlisted=$({ grep -A2 'Error running test executable' "$log" || true; } |
+               sed -n "s/^ *Path: '\(.*\)'\$/\1/p" | awk '{ print $NF }' | sort -u)
+    [ -n "$unlisted" ] && [ "$attempt" = 1 ] || break
+    printf '%s\n' "$unlisted" | sed 's|.*/||; s/^/   could not list its tests, the stage run again: /'
+    mv "$log" "$LOGS/ctest-$name-unlisted.log"
+  done
   local failures unstarted
   failures=$(python3 "$ROOT/scripts/failed_tests.py" "$report" 2>/dev/null || true)
   unstarted=$(printf '%s\n' "$failures" | sed -n 's/^unstarted //p')
@@ -137,6 +150,7 @@ run_tests() {
        /tests passed/ { show = 0 }
        show' "$log"
   sed -n '/tests passed/,$p' "$log" | sed '/^$/d'
+  { grep -A4 'Error running test executable' "$log" || true; } | sed 's/^/   /'
   printf '   full output in %s\n' "$log"
 }
 # The options given for one stage.

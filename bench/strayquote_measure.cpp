@@ -3,15 +3,18 @@
 // each damaged copy through the copy pass and the import loop as a run
 // reads it. A place costs more than it should when any contact but the one
 // whose line holds the quote is lost or changed, or when more entries than
-// that one contact take its place. It is silent when something was lost or
-// changed (its own contact gone included) and the box has no sentence that
-// the undamaged export's box lacks; the first few silent places are listed.
+// that one contact take its place. It is told when the box has a sentence
+// that the undamaged export's box lacks and that names the line where the
+// quote was typed; silent when something was lost or changed (its own
+// contact gone included) and it is not told. The first few silent places
+// are listed.
 //
 //   strayquote-measure [--whole] [--sample N] [--show N] EXPORT...
 //
 // The places: the start of every value (before a quoted value's opening
 // quote), the middle of every value of two characters or more, before the
-// closing quote of every quoted value, and the same in the header.
+// closing quote of every quoted value, the end of every line inside a
+// quoted value (before its line break), and the same in the header.
 //
 // A damaged copy is the header and a window of contacts around the damaged
 // one: the contact before it, its own and the next ones. Both passes read
@@ -211,6 +214,7 @@ enum Kind {
   kBareInside,
   kQuotedInside,
   kBeforeClosing,
+  kInnerLineEnd,
   kKinds
 };
 const char* const kKindNames[kKinds] = {
@@ -221,6 +225,7 @@ const char* const kKindNames[kKinds] = {
     "inside a bare value",
     "inside a quoted value",
     "before a quoted value's closing quote",
+    "at the end of a value's inner line",
 };
 
 struct Place {
@@ -244,9 +249,37 @@ struct Cost {
   bool Silent() const { return !told && (More() || (ownLost && !replaced)); }
 };
 
+// The sentence names the export's line `line`: as a number of its own, in
+// a span "A to B" that holds it, or "from line A on" from it.
+bool Names(const std::string& sentence, std::uint64_t line) {
+  std::vector<std::uint64_t> numbers;
+  std::vector<std::size_t> ends;
+  for (std::size_t i = 0; i < sentence.size();) {
+    if (sentence[i] < '0' || sentence[i] > '9') {
+      ++i;
+      continue;
+    }
+    std::uint64_t n = 0;
+    while (i < sentence.size() && sentence[i] >= '0' && sentence[i] <= '9')
+      n = n * 10 + static_cast<std::uint64_t>(sentence[i++] - '0');
+    numbers.push_back(n);
+    ends.push_back(i);
+  }
+  for (std::size_t k = 0; k < numbers.size(); ++k) {
+    if (numbers[k] == line) return true;
+    const std::string rest = sentence.substr(ends[k], 4);
+    if (rest == " to " && k + 1 < numbers.size() && numbers[k] <= line && line <= numbers[k + 1])
+      return true;
+    if (sentence.compare(ends[k], 4, " on,") == 0 && numbers[k] <= line) return true;
+  }
+  return false;
+}
+
 // What the damaged reading cost against the undamaged one; `own` is the
-// index of the damaged contact among the undamaged entries, or -1.
-Cost CostOf(const Reading& sound, const Reading& damaged, long own) {
+// index of the damaged contact among the undamaged entries, or -1; `line`
+// the line of the damaged copy where the quote was typed. Told means a
+// sentence the undamaged reading lacks names that line.
+Cost CostOf(const Reading& sound, const Reading& damaged, long own, std::uint64_t line) {
   Cost cost;
   std::unordered_map<std::uint64_t, long> left;
   for (std::uint64_t e : sound.entries) ++left[e];
@@ -271,7 +304,7 @@ Cost CostOf(const Reading& sound, const Reading& damaged, long own) {
   for (const std::string& s : damaged.sentences) {
     bool known = false;
     for (const std::string& t : sound.sentences) known = known || s == t;
-    cost.told = cost.told || !known;
+    cost.told = cost.told || (!known && Names(s, line));
   }
   return cost;
 }
@@ -384,6 +417,10 @@ int Measure(const char* path, bool whole, std::size_t sample, std::size_t show) 
           places.push_back(
               {Middle(bytes, v.begin + 1, v.closing), head ? kHeader : kQuotedInside, column});
         places.push_back({v.closing, head ? kHeader : kBeforeClosing, column});
+        // The end of each line inside the value, before its line break.
+        for (std::size_t i = v.begin + 1; i < v.closing; ++i)
+          if ((bytes[i] == '\r' || bytes[i] == '\n') && bytes[i - 1] != '\r' && !head)
+            places.push_back({i, kInnerLineEnd, column});
       }
     }
     for (const Place& place : places) {
@@ -415,7 +452,10 @@ int Measure(const char* path, bool whole, std::size_t sample, std::size_t show) 
           after *= 4;
           continue;
         }
-        cost = CostOf(*soundWindow, damaged, r == 0 ? -1 : static_cast<long>(r - first));
+        std::uint64_t lineInCopy = 1;
+        for (std::size_t i = 0; i < place.at - shift; ++i)
+          if (text[i] == '\n' || (text[i] == '\r' && text[i + 1] != '\n')) ++lineInCopy;
+        cost = CostOf(*soundWindow, damaged, r == 0 ? -1 : static_cast<long>(r - first), lineInCopy);
         break;
       }
       Tally& tally = tallies[place.kind];

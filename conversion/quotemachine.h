@@ -6,10 +6,6 @@
 #include <cstddef>
 #include <cstdint>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "platform/bytesearch.h"
 
 class QuoteMachine {
@@ -237,28 +233,16 @@ inline std::size_t SeparatorsOfLine(const std::uint8_t* p, const std::uint8_t* e
 // opens a value where the count before it is even and closes one where it
 // is odd, and a doubled quote inside a value reads as a close and an open
 // at once, which leaves it inside as the rule does. So whether byte i is
-// inside a value is the parity of the quotes up to it, which the shifts
-// below give for all bytes at once: after them, bit i of `after` is the
-// exclusive or of bits 0 to i of `quotes` (each step folds in the bits
-// twice as far below). Starting inside a value turns every parity over.
+// inside a value is the parity of the quotes up to it, which
+// platform::ParityUpTo gives for all bytes at once. Starting inside a value
+// turns every parity over.
 template <int kVectors, typename Closed>
 bool QuoteMachine::QuotedBlock(const std::uint8_t* p, Closed& closed) {
 #if defined(__SSE2__)
-  const __m128i quote = _mm_set1_epi8(static_cast<char>(kQuote));
-  const __m128i separator = _mm_set1_epi8(static_cast<char>(separator_));
-  std::uint64_t quotes = 0, separators = 0;
-  for (int i = 0; i < kVectors; ++i) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
-    quotes |= static_cast<std::uint64_t>(static_cast<unsigned>(
-                  _mm_movemask_epi8(_mm_cmpeq_epi8(v, quote))))
-              << (16 * i);
-    separators |= static_cast<std::uint64_t>(static_cast<unsigned>(
-                      _mm_movemask_epi8(_mm_cmpeq_epi8(v, separator))))
-                  << (16 * i);
-  }
+  std::uint64_t quotes, separators;
+  platform::MarkBoth<kVectors>(p, kQuote, separator_, quotes, separators);
   // Bit i: inside a value after byte i.
-  std::uint64_t after = quotes;
-  for (int shift = 1; shift < 64; shift <<= 1) after ^= after << shift;
+  std::uint64_t after = platform::ParityUpTo(quotes);
   constexpr int kBits = 16 * kVectors;
   constexpr std::uint64_t kAll = kBits == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << kBits) - 1;
   if (at_ == At::kQuoted) after = ~after;

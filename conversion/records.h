@@ -18,10 +18,6 @@
 #include <cstddef>
 #include <cstdint>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "platform/bytesearch.h"
 
 class RecordReader {
@@ -214,18 +210,8 @@ inline void RecordReader::Line(const std::uint8_t* p, const std::uint8_t* end) {
 template <int kVectors>
 bool RecordReader::Block(const std::uint8_t* p) {
 #if defined(__SSE2__)
-  const __m128i quote = _mm_set1_epi8(static_cast<char>(kQuote));
-  const __m128i separator = _mm_set1_epi8(static_cast<char>(separator_));
-  std::uint64_t quotes = 0, separators = 0;
-  for (int i = 0; i < kVectors; ++i) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
-    quotes |= static_cast<std::uint64_t>(
-                  static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, quote))))
-              << (16 * i);
-    separators |= static_cast<std::uint64_t>(
-                      static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, separator))))
-                  << (16 * i);
-  }
+  std::uint64_t quotes, separators;
+  platform::MarkBoth<kVectors>(p, kQuote, separator_, quotes, separators);
   constexpr int kBits = 16 * kVectors;
   constexpr std::uint64_t kAll = kBits == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << kBits) - 1;
   constexpr std::uint64_t kLast = std::uint64_t{1} << (kBits - 1);
@@ -237,8 +223,7 @@ bool RecordReader::Block(const std::uint8_t* p) {
     return true;
   }
   if (at_ != At::kValueStart && at_ != At::kQuoted) return false;
-  std::uint64_t after = quotes;  // bit i: inside a value after byte i
-  for (int shift = 1; shift < 64; shift <<= 1) after ^= after << shift;
+  std::uint64_t after = platform::ParityUpTo(quotes);  // bit i: inside a value after byte i
   if (at_ == At::kQuoted) after = ~after;
   after &= kAll;
   const std::uint64_t before = after ^ quotes;  // inside a value before byte i

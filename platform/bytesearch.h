@@ -124,4 +124,31 @@ inline std::size_t FindAnyOf(const std::uint8_t* p, std::size_t n, std::uint8_t 
   return bytesearch::Find(p, n, a, b, c);
 }
 
+#if defined(__SSE2__)
+// Of the 16 * kVectors bytes at `p`: bit i of `a` where byte i is `x`, of
+// `b` where it is `y`.
+template <int kVectors>
+void MarkBoth(const std::uint8_t* p, std::uint8_t x, std::uint8_t y, std::uint64_t& a,
+              std::uint64_t& b) {
+  static_assert(kVectors >= 1 && kVectors <= 4, "at most 64 bytes");
+  const __m128i vx = _mm_set1_epi8(static_cast<char>(x));
+  const __m128i vy = _mm_set1_epi8(static_cast<char>(y));
+  a = b = 0;
+  for (int i = 0; i < kVectors; ++i) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+    a |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, vx))))
+         << (16 * i);
+    b |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, vy))))
+         << (16 * i);
+  }
+}
+#endif
+
+// Bit i: the exclusive or of bits 0 to i of `bits` (each step folds in the
+// bits twice as far below).
+inline std::uint64_t ParityUpTo(std::uint64_t bits) {
+  for (int shift = 1; shift < 64; shift <<= 1) bits ^= bits << shift;
+  return bits;
+}
+
 }  // namespace platform

@@ -31,16 +31,6 @@ std::string HeaderOf(const ExportShape& shape) {
   return bytes.substr(0, bytes.size() - shape.lineEnd.size());
 }
 
-// The entry the writer makes of a scanned record.
-ExpectedEntry Posted(const fieldtyp& record) {
-  ExpectedEntry entry;
-  entry.display = DisplayName(record);
-  entry.email = record[kEmailSlot];
-  for (const FieldMapRow& row : kFieldMap)  // the names are plain ASCII
-    entry.fields.emplace_back(std::string(row.name, row.name + row.nameLength), record[row.slot]);
-  return entry;
-}
-
 // The export through the copy pass and the import loop, less the posting.
 std::vector<ExpectedEntry> Read(const std::string& exportBytes) {
   std::vector<ExpectedEntry> entries;

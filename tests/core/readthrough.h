@@ -7,8 +7,11 @@
 #include <fstream>
 #include <string>
 
+#include "addressbook/displayname.h"
+#include "addressbook/fieldmap.h"
 #include "conversion/lossreport.h"
 #include "platform/ioresult.h"
+#include "tests/support/exportkinds.h"
 #include "tests/support/readexport.h"
 
 // A file of the running test's own, as ctest runs the tests side by side.
@@ -50,4 +53,14 @@ std::string ReadThroughBytes(const std::string& bytes, Take&& take) {
   const std::string exportPath = TestFile("export.csv");
   std::ofstream(exportPath, std::ios::binary) << bytes;
   return ReadThrough(exportPath, take);
+}
+
+// The entry the writer makes of a scanned record.
+inline ExpectedEntry Posted(const fieldtyp& record) {
+  ExpectedEntry entry;
+  entry.display = DisplayName(record);
+  entry.email = record[kEmailSlot];
+  for (const FieldMapRow& row : kFieldMap)  // the names are plain ASCII
+    entry.fields.emplace_back(std::string(row.name, row.name + row.nameLength), record[row.slot]);
+  return entry;
 }

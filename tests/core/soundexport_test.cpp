@@ -59,26 +59,6 @@ bool Same(const ExpectedEntry& a, const ExpectedEntry& b) {
   return a.display == b.display && a.email == b.email && a.fields == b.fields;
 }
 
-// The entry the writer makes of a scanned record.
-ExpectedEntry Posted(const fieldtyp& record) {
-  ExpectedEntry entry;
-  entry.display = DisplayName(record);
-  entry.email = record[kEmailSlot];
-  for (const FieldMapRow& row : kFieldMap)  // the names are plain ASCII
-    entry.fields.emplace_back(std::string(row.name, row.name + row.nameLength), record[row.slot]);
-  return entry;
-}
-
-// Outlook 98's name of a later Outlook's column: "Business Country" for
-// "Business Country/Region".
-std::string Outlook98Name(std::string column) {
-  const std::string region = "/Region";
-  if (column.size() > region.size() &&
-      column.compare(column.size() - region.size(), region.size(), region) == 0)
-    column.erase(column.size() - region.size());
-  return column;
-}
-
 // The entry that a contact the plain reader read must become: its values by
 // the names of their columns, and the display name by its rule: the title,
 // a space, the first name, a space, the middle name and a space where there

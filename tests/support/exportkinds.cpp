@@ -175,16 +175,6 @@ const char* const kFieldColumns[usertext::kFieldNameCount] = {
 
 const char kDisplay[] = "(display)";  // the expected display name, in no column
 
-// Outlook 98's name of a later Outlook's column: "Business Country" for
-// "Business Country/Region".
-std::string Outlook98Name(std::string column) {
-  const std::string region = "/Region";
-  if (column.size() > region.size() &&
-      column.compare(column.size() - region.size(), region.size(), region) == 0)
-    column.erase(column.size() - region.size());
-  return column;
-}
-
 std::string ValueOf(const Contact& contact, const std::string& column) {
   auto it = contact.find(Outlook98Name(column));
   return it == contact.end() ? "" : it->second;
@@ -261,6 +251,16 @@ std::vector<std::string> Names(const char* const* begin, const char* const* end)
 }
 
 }  // namespace
+
+// Outlook 98's name of a later Outlook's column: "Business Country" for
+// "Business Country/Region".
+std::string Outlook98Name(std::string column) {
+  const std::string region = "/Region";
+  if (column.size() > region.size() &&
+      column.compare(column.size() - region.size(), region.size(), region) == 0)
+    column.erase(column.size() - region.size());
+  return column;
+}
 
 std::vector<std::string> Outlook98Columns(bool withDirectoryServer) {
   std::vector<std::string> columns = Names(std::begin(kOutlook98), std::end(kOutlook98));

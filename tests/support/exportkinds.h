@@ -57,6 +57,10 @@ struct ExportShape {
   std::vector<std::string> unfound;
 };
 
+// Outlook 98's name of a later Outlook's column: "Business Country" for
+// "Business Country/Region".
+std::string Outlook98Name(std::string column);
+
 // A value in double quotes, each quote in it doubled, as Outlook writes
 // every value.
 std::string Quoted(const std::string& value);
